@@ -1,0 +1,52 @@
+#include "app/mainwnd.h"
+
+#include "framework/winapp.h"
+#include "resources/resource.h"
+
+CMainWnd::CMainWnd(const wchar_t* serverName) : m_strServerName(serverName ? serverName : L"")
+{
+    m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDI_QSMON));
+    m_hServer = RtouInitServerW(m_strServerName.c_str());
+}
+
+CMainWnd::~CMainWnd()
+{
+    if (m_hServer) {
+        RtouCloseServer(m_hServer);
+        m_hServer = nullptr;
+    }
+    if (m_hViewerProcess) {
+        // The viewer keeps running; only our handle goes.
+        CloseHandle(m_hViewerProcess);
+        m_hViewerProcess = nullptr;
+    }
+    // Held-back viewer messages are dropped unsent; the base destroys the
+    // window if it still exists.
+}
+
+BOOL CMainWnd::CreateRequestWindow()
+{
+    RECT rect{0, 0, 0, 0};
+    return CreateEx(0, nullptr, nullptr, WS_CHILD, rect, GetDesktopWindow(), 0) && m_hWnd;
+}
+
+int CMainWnd::OnCreate(LPCREATESTRUCTW)
+{
+    if (Default() == -1)
+        return -1;
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    if (RtouSetWindowCallback(m_hServer, m_hWnd, WM_LM_REQUEST) != 1) {
+        DestroyWindow();
+        PostQuitMessage(0);
+    }
+    return 0;
+}
+
+LRESULT CMainWnd::OnShutdown(WPARAM, LPARAM)
+{
+    Sleep(500);
+    DestroyWindow();
+    PostQuitMessage(0);
+    return 0;
+}

@@ -1,0 +1,52 @@
+// Message maps: a chain of typed handlers inside OnWndMsg. Each entry shows
+// the prototype its handler must have.
+//
+//   class CMyWnd : public CWnd {
+//       BEGIN_MSG_MAP(CMyWnd, CWnd)
+//           ON_WM_CREATE(OnCreate)
+//           ON_MESSAGE(1125, OnRequest)
+//       END_MSG_MAP()
+//   };
+#pragma once
+
+#include <windows.h>
+
+#define BEGIN_MSG_MAP(theClass, baseClass)                                                      \
+protected:                                                                                     \
+    typedef baseClass MsgMapBase;                                                              \
+    BOOL OnWndMsg(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override          \
+    {                                                                                          \
+        (void)wParam;                                                                          \
+        (void)lParam;
+
+#define END_MSG_MAP()                                           \
+    return MsgMapBase::OnWndMsg(uMsg, wParam, lParam, pResult); \
+    }
+
+// LRESULT func(WPARAM wParam, LPARAM lParam)
+#define ON_MESSAGE(msg, func)                  \
+    if (uMsg == (msg)) {                       \
+        *pResult = func(wParam, lParam);       \
+        return TRUE;                           \
+    }
+
+// int func(LPCREATESTRUCTW lpCreateStruct)
+#define ON_WM_CREATE(func)                                                        \
+    if (uMsg == WM_CREATE) {                                                      \
+        *pResult = (LRESULT)func(reinterpret_cast<LPCREATESTRUCTW>(lParam));      \
+        return TRUE;                                                              \
+    }
+
+// BOOL func(LPHELPINFO lpHelpInfo)
+#define ON_WM_HELPINFO(func)                                                      \
+    if (uMsg == WM_HELP) {                                                        \
+        *pResult = (LRESULT)func(reinterpret_cast<LPHELPINFO>(lParam));           \
+        return TRUE;                                                              \
+    }
+
+// Routes the message to the platform's default processing.
+#define ON_DEFAULT(msg)         \
+    if (uMsg == (msg)) {        \
+        *pResult = Default();   \
+        return TRUE;            \
+    }

@@ -1,0 +1,33 @@
+// The application object: one per process, constructed during static
+// initialisation. The entry point hands control to its InitInstance.
+#pragma once
+
+#include <windows.h>
+
+class CWnd;
+
+class CWinApp {
+public:
+    CWinApp();
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // Prepares the application. Returning FALSE skips Run and goes straight
+    // to ExitInstance.
+    virtual BOOL InitInstance();
+    // The default message pump, for applications whose InitInstance succeeds.
+    virtual int Run();
+    // Returns the process's exit code.
+    virtual int ExitInstance();
+
+    HINSTANCE m_hInstance = nullptr;
+    // The application's main window while it has one.
+    CWnd* m_pMainWnd = nullptr;
+};
+
+CWinApp* AfxGetApp();
+HINSTANCE AfxGetInstanceHandle();
+
+// Called by the entry point.
+int AfxWinMain(HINSTANCE hInstance);

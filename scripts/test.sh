@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds both profiles and the host tools, then runs every test: the Windows
+# tests of the 64-bit profile under Wine, and the host tests (the protocol
+# code, its fuzzers, and the static checks of both profiles, the 32-bit one
+# included, which cannot run here).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh" || exit 1
+bash "$root/scripts/build.sh" i686 x86_64 host || exit 1
+
+source "$root/scripts/wine-env.sh"
+QS_FORCE_XVFB=1 qs_wine_start || exit 1
+trap qs_wine_stop EXIT
+
+passed=0
+failed=0
+run_ctest() {
+    local dir=$1; shift
+    local log
+    log=$(mktemp)
+    (cd "$dir" && ctest --output-on-failure --timeout 300 "$@") 2>&1 | tee "$log"
+    local line
+    line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+    if [ -n "$line" ]; then
+        local total f
+        total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+        f=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+        passed=$((passed + total - f))
+        failed=$((failed + f))
+    elif ! grep -q 'No tests were found' "$log"; then
+        failed=$((failed + 1))
+    fi
+    rm -f "$log"
+}
+
+run_ctest "$root/build/x86_64" -j2 ${QS_CTEST_ARGS:-}
+run_ctest "$root/build/host" -j2 ${QS_CTEST_ARGS:-}
+
+echo
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

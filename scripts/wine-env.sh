@@ -1,0 +1,87 @@
+# Sourced by the scripts that run Windows programs: a Wine prefix of the
+# project's own, a virtual display, and Wine's services started away from
+# the callers' output pipes.
+#
+#   qs_wine_start    prepares the prefix and display, exports WINEPREFIX,
+#                    DISPLAY, WINEDEBUG, LANG and QS_WINE
+#   qs_wine_stop     ends Wine's services and the display this shell started
+
+QS_ROOT=${QS_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+QS_WINE=/usr/lib/wine/wine64
+QS_WINESERVER=/usr/lib/wine/wineserver64
+[ -x "$QS_WINESERVER" ] || QS_WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export QS_WINE
+export WINEDEBUG=-all
+export LANG=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEPREFIX=${QS_WINEPREFIX:-$QS_ROOT/build/wineprefix}
+
+_qs_xvfb_pid=""
+
+qs_start_display() {
+    local n
+    for n in $(seq 91 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        _qs_xvfb_pid=$!
+        local i
+        for i in $(seq 1 100); do
+            [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+            kill -0 "$_qs_xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+    done
+    echo "wine-env: no display could be started" >&2
+    return 1
+}
+
+# Font substitutes so that the dialogs' faces show Chinese glyphs.
+_qs_font_setup() {
+    local reg="$WINEPREFIX/qsmon-fonts.reg"
+    [ -f "$WINEPREFIX/.qsmon-fonts" ] && return 0
+    local fonts=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    [ -f "$fonts" ] && ln -sf "$fonts" "$WINEPREFIX/drive_c/windows/Fonts/wqy-microhei.ttc"
+    local f
+    for f in /usr/share/wine/fonts/marlett.ttf /usr/share/wine/fonts/tahoma*.ttf; do
+        [ -f "$f" ] && ln -sf "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
+    done
+    cat > "$reg" <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"宋体"="WenQuanYi Micro Hei"
+"SimSun"="WenQuanYi Micro Hei"
+"ＭＳ Ｐゴシック"="WenQuanYi Micro Hei"
+"MS PGothic"="WenQuanYi Micro Hei"
+"MS Shell Dlg"="WenQuanYi Micro Hei"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
+"Tahoma"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
+"Tahoma Bold"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
+REG
+    "$QS_WINE" regedit /S "$(winepath_w "$reg")" </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.qsmon-fonts"
+}
+
+winepath_w() { printf 'Z:%s' "$(readlink -f "$1" | sed 's|/|\\|g')"; }
+
+qs_wine_start() {
+    [ -n "${DISPLAY:-}" ] && [ -z "${QS_FORCE_XVFB:-}" ] || qs_start_display || return 1
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        "$QS_WINE" wineboot -u </dev/null >/dev/null 2>&1 || true
+    fi
+    # The server and services, apart from any output pipe of ours.
+    "$QS_WINESERVER" -p </dev/null >/dev/null 2>&1 || true
+    "$QS_WINE" wineboot </dev/null >/dev/null 2>&1 || true
+    _qs_font_setup
+}
+
+qs_wine_stop() {
+    "$QS_WINESERVER" -k >/dev/null 2>&1 || true
+    if [ -n "$_qs_xvfb_pid" ]; then
+        kill "$_qs_xvfb_pid" 2>/dev/null || true
+        wait "$_qs_xvfb_pid" 2>/dev/null || true
+        _qs_xvfb_pid=""
+    fi
+}

@@ -1,0 +1,52 @@
+// The computer and user name that answer the identity query and the
+// identity block of the confirmations.
+#include <windows.h>
+#include <wtsapi32.h>
+
+#include "app/mainwnd.h"
+#include "service/requestfields.h"
+
+int CMainWnd::GetSessionUserName(wchar_t* buffer, DWORD capacity)
+{
+    if (!buffer || capacity == 0)
+        return 0;
+    buffer[0] = L'\0';
+    int result = 1;
+
+    LPWSTR name = nullptr;
+    DWORD bytes = 0;
+    if (WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &name, &bytes) &&
+        name) {
+        lstrcpynW(buffer, name, static_cast<int>(capacity));
+    }
+    if (name)
+        WTSFreeMemory(name);
+
+    if (buffer[0] == L'\0') {
+        DWORD size = capacity;
+        result = GetUserNameW(buffer, &size) ? 1 : 0;
+    }
+    return result;
+}
+
+int CMainWnd::RunGetIdentity(LMRESP_IDENTITY* identity)
+{
+    identity->szQueryComputer[0] = 0;
+    identity->szQueryUser[0] = 0;
+    DWORD size = LM_NAME_CHARS;
+    int result = GetComputerNameW(FieldBuffer(identity->szQueryComputer), &size) ? 1 : 0;
+    if (result == 1)
+        result = GetSessionUserName(FieldBuffer(identity->szQueryUser), LM_NAME_CHARS);
+    return result;
+}
+
+void CMainWnd::FillIdentity(LMRESP_ANSWER* answer)
+{
+    answer->bIdentity = 0;
+    if (m_nDlgCheck == 1) {
+        DWORD size = LM_NAME_CHARS;
+        GetComputerNameW(FieldBuffer(answer->szComputer), &size);
+        GetSessionUserName(FieldBuffer(answer->szUser), LM_NAME_CHARS);
+        answer->bIdentity = 1;
+    }
+}
