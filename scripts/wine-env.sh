@@ -65,6 +65,21 @@ REG
 
 winepath_w() { printf 'Z:%s' "$(readlink -f "$1" | sed 's|/|\\|g')"; }
 
+# Bare Xvfb runs no window manager. Wine hands captioned windows to one and,
+# each time such a window is hidden (every dialog that closes), waits 2 s for
+# it to answer; unmanaged windows close at once.
+_qs_x11_setup() {
+    local reg="$WINEPREFIX/qsmon-x11.reg"
+    [ -f "$WINEPREFIX/.qsmon-x11" ] && return 0
+    cat > "$reg" <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+REG
+    "$QS_WINE" regedit /S "$(winepath_w "$reg")" </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.qsmon-x11"
+}
+
 qs_wine_start() {
     [ -n "${DISPLAY:-}" ] && [ -z "${QS_FORCE_XVFB:-}" ] || qs_start_display || return 1
     mkdir -p "$(dirname "$WINEPREFIX")"
@@ -75,6 +90,7 @@ qs_wine_start() {
     "$QS_WINESERVER" -p </dev/null >/dev/null 2>&1 || true
     "$QS_WINE" wineboot </dev/null >/dev/null 2>&1 || true
     _qs_font_setup
+    _qs_x11_setup
 }
 
 qs_wine_stop() {
