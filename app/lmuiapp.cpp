@@ -2,6 +2,49 @@
 
 #include "app/mainwnd.h"
 
+namespace {
+// The application object while it exists; guarded by the session lock.
+CLMUIApp* g_pLiveApp = nullptr;
+}  // namespace
+
+CCriticalSection& GetSessionLock()
+{
+    // Deliberately never destroyed (see the header).
+    static CCriticalSection* lock = new CCriticalSection;
+    return *lock;
+}
+
+CSessionGuard::CSessionGuard() : m_lock(GetSessionLock()) {}
+
+CLMUIApp* CSessionGuard::GetApp() const
+{
+    return g_pLiveApp;
+}
+
+CMainWnd* CSessionGuard::GetSession() const
+{
+    return g_pLiveApp ? static_cast<CMainWnd*>(g_pLiveApp->m_pMainWnd) : nullptr;
+}
+
+CLMUIApp::CLMUIApp()
+{
+    CSingleLock lock(GetSessionLock());
+    g_pLiveApp = this;
+}
+
+CLMUIApp::~CLMUIApp()
+{
+    CSingleLock lock(GetSessionLock());
+    if (g_pLiveApp == this)
+        g_pLiveApp = nullptr;
+}
+
+void CLMUIApp::SetMainWnd(CWnd* pWnd)
+{
+    CSingleLock lock(GetSessionLock());
+    m_pMainWnd = pWnd;
+}
+
 BOOL CLMUIApp::InitInstance()
 {
     CWinApp::InitInstance();
@@ -15,7 +58,7 @@ BOOL CLMUIApp::InitInstance()
     {
         CMainWnd wnd(commandLine);
         if (wnd.CreateRequestWindow()) {
-            m_pMainWnd = &wnd;
+            SetMainWnd(&wnd);
             HWND hwnd = wnd.m_hWnd;
             MSG msg;
             // Only the request window's messages; the loop also ends once the
@@ -25,7 +68,9 @@ BOOL CLMUIApp::InitInstance()
                 DispatchMessageW(&msg);
             }
         }
-        m_pMainWnd = nullptr;
+        // Dialog threads that are still up stop reaching the session here,
+        // before the request window object goes.
+        SetMainWnd(nullptr);
     }
     // Reporting failure makes the framework skip its own message pump.
     return FALSE;

@@ -42,6 +42,15 @@ public:
     void FillIdentity(LMRESP_ANSWER* answer);
     static int GetSessionUserName(wchar_t* buffer, DWORD capacity);
     BOOL IsFeedNoticeWindow(HWND hwnd) const;
+    // The open tape-feed notice's window; null when no feed notice is open.
+    // Callable from any thread (it reads m_pFeedDlg under the session lock).
+    HWND GetFeedNoticeWindow() const;
+
+    // ---- Fields that dialog threads read while this thread may write them.
+    // m_strTitle is written and read only through these, under the session
+    // lock (app/lmuiapp.h).
+    void SetTitle(const std::wstring& strTitle);
+    std::wstring GetTitle() const;
 
     // ---- Dispatcher branches; each returns nResult ------------------------
     int RunGetIdentity(LMRESP_IDENTITY* identity);

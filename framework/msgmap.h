@@ -44,6 +44,14 @@ protected:                                                                      
         return TRUE;                                                              \
     }
 
+// void func(), for WM_COMMAND from control, menu item or accelerator id
+#define ON_COMMAND(id, func)                                              \
+    if (uMsg == WM_COMMAND && LOWORD(wParam) == (id) && HIWORD(wParam) <= 1) { \
+        func();                                                           \
+        *pResult = 0;                                                     \
+        return TRUE;                                                      \
+    }
+
 // Routes the message to the platform's default processing.
 #define ON_DEFAULT(msg)         \
     if (uMsg == (msg)) {        \

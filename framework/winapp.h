@@ -22,6 +22,10 @@ public:
     virtual int ExitInstance();
 
     HINSTANCE m_hInstance = nullptr;
+    // Sets the main window; every change of m_pMainWnd goes through here, so
+    // that an application can guard the pointer for other threads.
+    virtual void SetMainWnd(CWnd* pWnd) { m_pMainWnd = pWnd; }
+
     // The application's main window while it has one.
     CWnd* m_pMainWnd = nullptr;
 };

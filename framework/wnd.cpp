@@ -25,11 +25,28 @@ ATOM RegisterDefaultClass(WNDPROC proc)
 
 CWnd::~CWnd()
 {
-    if (m_hWnd && ::IsWindow(m_hWnd)) {
+    if (m_bOwnsWindow && m_hWnd && ::IsWindow(m_hWnd)) {
         SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
         ::DestroyWindow(m_hWnd);
     }
-    m_hWnd = nullptr;
+    SetHandle(nullptr);
+}
+
+BOOL CWnd::Attach(HWND hwnd)
+{
+    if (m_hWnd || !hwnd || !::IsWindow(hwnd))
+        return FALSE;
+    m_bOwnsWindow = FALSE;
+    SetHandle(hwnd);
+    return TRUE;
+}
+
+HWND CWnd::Detach()
+{
+    HWND hwnd = m_hWnd;
+    m_bOwnsWindow = FALSE;
+    SetHandle(nullptr);
+    return hwnd;
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
@@ -91,7 +108,8 @@ LRESULT CALLBACK CWnd::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         auto* cs = reinterpret_cast<LPCREATESTRUCTW>(lParam);
         self = static_cast<CWnd*>(cs->lpCreateParams);
         if (self) {
-            self->m_hWnd = hwnd;
+            self->SetHandle(hwnd);
+            self->m_bOwnsWindow = TRUE;
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         }
     }
@@ -104,11 +122,12 @@ LRESULT CALLBACK CWnd::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->m_hWnd = nullptr;
+        self->SetHandle(nullptr);
+        self->m_bOwnsWindow = FALSE;
         CWinApp* app = AfxGetApp();
         if (app && app->m_pMainWnd == self) {
             // The main window is gone: the application has nothing left to do.
-            app->m_pMainWnd = nullptr;
+            app->SetMainWnd(nullptr);
             PostQuitMessage(0);
         }
         self->PostNcDestroy();

@@ -7,6 +7,8 @@
 class CWnd {
 public:
     CWnd() = default;
+    // Destroys the window only when this object created it (CreateEx); a
+    // window that was attached is left to whoever owns it.
     virtual ~CWnd();
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
@@ -17,7 +19,17 @@ public:
                   HWND parent, UINT id);
     BOOL DestroyWindow();
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
+    // Binds the object to a window it does not own (a dialog's control, the
+    // foreground window). FALSE when the object already holds a window or
+    // hwnd is not a window.
+    BOOL Attach(HWND hwnd);
+    // Lets go of the window without destroying it; returns it.
+    HWND Detach();
+
+    // The window handle. Safe to call from any thread: the handle is
+    // published atomically by the thread that runs the window.
+    HWND GetSafeHwnd() const { return __atomic_load_n(&m_hWnd, __ATOMIC_ACQUIRE); }
+
     LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const
     {
         return ::SendMessageW(m_hWnd, msg, wParam, lParam);
@@ -26,6 +38,20 @@ public:
     {
         return ::PostMessageW(m_hWnd, msg, wParam, lParam);
     }
+
+    // Thin wrappers over the platform's window operations.
+    BOOL SetWindowText(LPCWSTR text) { return ::SetWindowTextW(m_hWnd, text); }
+    void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
+    void ScreenToClient(LPRECT rect) const { ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(rect), 2); }
+    BOOL MoveWindow(const RECT& rect, BOOL repaint = TRUE)
+    {
+        return ::MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint);
+    }
+    BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
+    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+    HWND SetFocus() { return ::SetFocus(m_hWnd); }
+    HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
+    HMENU GetSystemMenu(BOOL revert) const { return ::GetSystemMenu(m_hWnd, revert); }
 
     HWND m_hWnd = nullptr;
 
@@ -52,6 +78,13 @@ protected:
     // message; shared with the dialog procedure.
     BOOL RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
+    // Sets m_hWnd so that GetSafeHwnd on other threads sees it whole; only
+    // the thread that runs the window calls this.
+    void SetHandle(HWND hwnd) { __atomic_store_n(&m_hWnd, hwnd, __ATOMIC_RELEASE); }
+
 private:
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // TRUE while m_hWnd is a window that CreateEx made for this object.
+    BOOL m_bOwnsWindow = FALSE;
 };
