@@ -1,0 +1,264 @@
+// The harness checked against a program of known behaviour: a small dialog
+// (ui_probe.exe) whose exit code tells which button ended it and whether its
+// check box was ticked. If these fail, the message-box and dialog tests
+// cannot be trusted.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ui/probe_ids.h"
+#include "uiharness/child_process.h"
+#include "uiharness/foreground_holder.h"
+#include "uiharness/gtest_support.h"
+#include "uiharness/operator_input.h"
+#include "uiharness/paths.h"
+#include "uiharness/text.h"
+#include "uiharness/window_search.h"
+
+namespace {
+
+using namespace qsui;
+
+// The probe program with one window shown, found by its caption.
+class Probe {
+public:
+    // mode: L"dialog" or L"msgbox <hex style>".
+    Outcome Start(const std::wstring& mode)
+    {
+        caption = UniqueName(L"probe");
+        Outcome started = process.Start(ProgramPath(L"ui_probe.exe"), mode + L" " + caption);
+        if (!started)
+            return started;
+        return WaitForWindow(WindowMatch::Caption(process.ProcessId(), caption), kWindowWaitMs, &window);
+    }
+
+    // The window closed and the program ended; its exit code in *code.
+    ::testing::AssertionResult Ends(DWORD* code)
+    {
+        Outcome gone = WaitForGone(window, kWindowWaitMs);
+        if (!gone)
+            return Succeeded(gone);
+        if (!process.WaitExit(kProcessWaitMs, code))
+            return ::testing::AssertionFailure() << "the probe's window closed but the program still runs";
+        return ::testing::AssertionSuccess();
+    }
+
+    std::wstring caption;
+    ChildProcess process;
+    HWND window = nullptr;
+};
+
+class HarnessDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Succeeded(holder.Start()));
+        ASSERT_TRUE(Succeeded(probe.Start(L"dialog")));
+    }
+
+    ForegroundHolder holder;
+    Probe probe;
+};
+
+// ---------------------------------------------------------------------------
+// Reading a dialog.
+
+struct ExpectedControl {
+    int id;
+    const wchar_t* className;
+    const wchar_t* text;
+    DWORD typeStyle;  // the BS_/SS_ type bits
+    DWORD typeMask;
+};
+
+const ExpectedControl kProbeControls[] = {
+    {IDC_PROBE_TEXT, L"Static", L"Probe text", SS_LEFT, SS_TYPEMASK},
+    {IDC_PROBE_CHECK, L"Button", L"Remember", BS_AUTOCHECKBOX, BS_TYPEMASK},
+    {IDC_PROBE_OTHER, L"Button", L"Other", BS_DEFPUSHBUTTON, BS_TYPEMASK},
+    {IDOK, L"Button", L"OK", BS_PUSHBUTTON, BS_TYPEMASK},
+    {IDCANCEL, L"Button", L"Cancel", BS_PUSHBUTTON, BS_TYPEMASK},
+};
+
+TEST_F(HarnessDialogTest, ReadsCaptionClassOwnerAndControls)
+{
+    WindowInfo w = InspectWindow(probe.window);
+    ASSERT_TRUE(w.Exists());
+    EXPECT_EQ(w.caption, probe.caption);
+    EXPECT_EQ(w.className, kDialogClass);
+    EXPECT_EQ(w.processId, probe.process.ProcessId());
+    EXPECT_EQ(w.owner, nullptr);
+    EXPECT_FALSE(w.topmost);
+    EXPECT_TRUE(w.visible);
+    EXPECT_TRUE(w.style & WS_CAPTION);
+    ASSERT_EQ(w.controls.size(), std::size(kProbeControls)) << w.Describe();
+    for (const auto& e : kProbeControls) {
+        SCOPED_TRACE(Narrow(e.text));
+        const ControlInfo* c = w.Control(e.id);
+        ASSERT_NE(c, nullptr) << w.Describe();
+        EXPECT_EQ(c->className, e.className);
+        EXPECT_EQ(c->text, e.text);
+        EXPECT_EQ(c->style & e.typeMask, e.typeStyle);
+        EXPECT_TRUE(c->visible && c->enabled);
+        // Every control lies inside the client area.
+        EXPECT_GE(c->rectInParent.left, w.clientRect.left);
+        EXPECT_GE(c->rectInParent.top, w.clientRect.top);
+        EXPECT_LE(c->rectInParent.right, w.clientRect.right);
+        EXPECT_LE(c->rectInParent.bottom, w.clientRect.bottom);
+    }
+    // The buttons stand on one line, left to right: Other, OK, Cancel.
+    const ControlInfo* other = w.Control(IDC_PROBE_OTHER);
+    const ControlInfo* ok = w.Control(IDOK);
+    const ControlInfo* cancel = w.Control(IDCANCEL);
+    EXPECT_EQ(ok->rectInParent.top, cancel->rectInParent.top);
+    EXPECT_LT(other->rectInParent.right, ok->rectInParent.left);
+    EXPECT_LT(ok->rectInParent.right, cancel->rectInParent.left);
+    EXPECT_EQ(w.Control(IDC_PROBE_CHECK)->check, BST_UNCHECKED);
+    EXPECT_EQ(w.Control(IDC_PROBE_TEXT)->check, -1);
+    EXPECT_EQ(w.ControlWithText(L"OK"), ok);
+    EXPECT_EQ(w.ControlsOfClass(L"Button").size(), 4u);
+}
+
+TEST_F(HarnessDialogTest, TellsWhoHoldsTheForeground)
+{
+    // The freshly shown dialog has the foreground; the holder takes it back.
+    ASSERT_TRUE(Succeeded(WaitForForeground(probe.window, kWindowWaitMs)));
+    EXPECT_FALSE(holder.HoldsForeground());
+    ASSERT_TRUE(Succeeded(holder.TakeForeground()));
+    EXPECT_FALSE(InspectWindow(probe.window).foreground);
+    EXPECT_TRUE(InspectWindow(holder.Window()).foreground);
+}
+
+TEST_F(HarnessDialogTest, TicksAndClearsTheCheckBox)
+{
+    ASSERT_TRUE(Succeeded(SetCheckBox(probe.window, IDC_PROBE_CHECK, true)));
+    EXPECT_EQ(InspectWindow(probe.window).Control(IDC_PROBE_CHECK)->check, BST_CHECKED);
+    ASSERT_TRUE(Succeeded(SetCheckBox(probe.window, IDC_PROBE_CHECK, false)));
+    EXPECT_EQ(InspectWindow(probe.window).Control(IDC_PROBE_CHECK)->check, BST_UNCHECKED);
+}
+
+TEST_F(HarnessDialogTest, RefusesAControlThatIsNotThere)
+{
+    Outcome missing = ClickButton(probe.window, 4321);
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.message.find("4321"), std::string::npos) << missing.message;
+    // A control that is not a button is not pressed either.
+    EXPECT_FALSE(ClickButton(probe.window, IDC_PROBE_TEXT));
+}
+
+TEST_F(HarnessDialogTest, FailureMessagesNameTheWindowsThatExist)
+{
+    Outcome none = WaitForWindow(WindowMatch::Caption(probe.process.ProcessId(), L"no such caption"), 50, nullptr);
+    ASSERT_FALSE(none);
+    EXPECT_NE(none.message.find("no such caption"), std::string::npos) << none.message;
+    EXPECT_NE(none.message.find(Narrow(probe.caption)), std::string::npos) << none.message;
+}
+
+// ---------------------------------------------------------------------------
+// Pressing buttons and keys: each ends the dialog with a known code.
+
+struct ActionCase {
+    const char* name;
+    std::function<Outcome(HWND)> act;
+    DWORD expectedExit;
+};
+
+const ActionCase kActions[] = {
+    {"ClickOk", [](HWND d) { return ClickButton(d, IDOK); }, IDOK},
+    {"ClickCancel", [](HWND d) { return ClickButton(d, IDCANCEL); }, IDCANCEL},
+    {"ClickOther", [](HWND d) { return ClickButton(d, IDC_PROBE_OTHER); }, IDC_PROBE_OTHER},
+    {"TickThenOk",
+     [](HWND d) {
+         Outcome ticked = SetCheckBox(d, IDC_PROBE_CHECK, true);
+         return ticked ? ClickButton(d, IDOK) : ticked;
+     },
+     IDOK | PROBE_CHECKED_FLAG},
+    // Enter presses the default button, wherever the focus is.
+    {"Enter", [](HWND d) { return PressEnter(d); }, IDC_PROBE_OTHER},
+    {"Escape", [](HWND d) { return PressEscape(d); }, IDCANCEL},
+    {"AltF4Posted", [](HWND d) { return PressAltF4(d); }, IDCANCEL},
+    {"AltF4Typed",
+     [](HWND d) {
+         Outcome fg = WaitForForeground(d, kWindowWaitMs);
+         return fg ? TypeAltF4() : fg;
+     },
+     IDCANCEL},
+};
+
+void PrintTo(const ActionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HarnessActionTest : public HarnessDialogTest, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(HarnessActionTest, EndsTheDialogWithItsCode)
+{
+    ASSERT_TRUE(Succeeded(GetParam().act(probe.window)));
+    DWORD code = 0;
+    ASSERT_TRUE(probe.Ends(&code));
+    EXPECT_EQ(code, GetParam().expectedExit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operator, HarnessActionTest, ::testing::ValuesIn(kActions),
+                         [](const ::testing::TestParamInfo<ActionCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Alt+F4 on message boxes: the posted keys end each box exactly as typed keys
+// do. (Under Wine 8 both end every box with IDCANCEL, even those without a
+// Cancel button.)
+
+struct BoxCase {
+    const char* name;
+    UINT style;
+};
+
+const BoxCase kBoxes[] = {
+    {"Ok", MB_OK},
+    {"OkCancel", MB_OKCANCEL},
+    {"YesNo", MB_YESNO},
+    {"YesNoCancel", MB_YESNOCANCEL},
+    {"AbortRetryIgnore", MB_ABORTRETRYIGNORE},
+    {"RetryCancel", MB_RETRYCANCEL},
+    {"YesNoSetForeground", MB_YESNO | MB_SETFOREGROUND},
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HarnessBoxAltF4Test : public ::testing::TestWithParam<BoxCase> {
+protected:
+    // Shows the box, closes it with close(box) and returns the box's result.
+    ::testing::AssertionResult CloseWith(const std::function<Outcome(HWND)>& close, DWORD* code)
+    {
+        Probe probe;
+        wchar_t style[16];
+        swprintf(style, 16, L"%x", GetParam().style);
+        Outcome shown = probe.Start(std::wstring(L"msgbox ") + style);
+        if (!shown)
+            return Succeeded(shown);
+        Outcome fg = WaitForForeground(probe.window, kWindowWaitMs);
+        if (!fg)
+            return Succeeded(fg);
+        Outcome closed = close(probe.window);
+        if (!closed)
+            return Succeeded(closed);
+        return probe.Ends(code);
+    }
+};
+
+TEST_P(HarnessBoxAltF4Test, PostedKeysEndTheBoxAsTypedKeysDo)
+{
+    DWORD typed = 0;
+    DWORD posted = 0;
+    ASSERT_TRUE(CloseWith([](HWND) { return TypeAltF4(); }, &typed));
+    ASSERT_TRUE(CloseWith([](HWND box) { return PressAltF4(box); }, &posted));
+    EXPECT_EQ(posted, typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, HarnessBoxAltF4Test, ::testing::ValuesIn(kBoxes),
+                         [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,37 @@
+// Another program that holds the foreground: started before a test sends its
+// request and put in the foreground again before each one, so that the test
+// can show the monitor's dialog taking the foreground away from it.
+#pragma once
+
+#include <windows.h>
+
+#include "uiharness/child_process.h"
+#include "uiharness/outcome.h"
+#include "uiharness/wait.h"
+
+namespace qsui {
+
+class ForegroundHolder {
+public:
+    ForegroundHolder() = default;
+    ~ForegroundHolder();
+    ForegroundHolder(const ForegroundHolder&) = delete;
+    ForegroundHolder& operator=(const ForegroundHolder&) = delete;
+
+    // Starts qs_fgholder.exe (next to the test program) and waits until its
+    // window is visible and in the foreground.
+    Outcome Start(DWORD timeoutMs = kProcessWaitMs);
+
+    // Asks the holder to take the foreground and waits until it has it.
+    Outcome TakeForeground(DWORD timeoutMs = kWindowWaitMs);
+
+    bool HoldsForeground() const;
+    HWND Window() const { return m_hwnd; }
+    DWORD ProcessId() const { return m_process.ProcessId(); }
+
+private:
+    ChildProcess m_process;
+    HWND m_hwnd = nullptr;
+};
+
+}  // namespace qsui

@@ -1,0 +1,134 @@
+#include "uiharness/operator_input.h"
+
+#include "uiharness/text.h"
+#include "uiharness/wait.h"
+#include "uiharness/window_info.h"
+
+namespace qsui {
+
+namespace {
+
+// Key message flags (lParam).
+constexpr LPARAM kAltDown = 1 << 29;
+constexpr LPARAM kWasDown = 1 << 30;
+constexpr LPARAM kReleased = static_cast<LPARAM>(1u << 31);
+
+LPARAM KeyData(UINT vk, LPARAM flags)
+{
+    LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) & 0xFF;
+    return 1 | (scan << 16) | flags;
+}
+
+struct KeyMessage {
+    UINT message;
+    UINT vk;
+    LPARAM flags;
+};
+
+Outcome PostKeys(HWND dialog, const KeyMessage* keys, size_t count, const char* what)
+{
+    if (!::IsWindow(dialog))
+        return Outcome::Failure(std::string("no window to press ") + what + " in");
+    HWND target = FocusedWindow(dialog);
+    for (size_t i = 0; i < count; ++i) {
+        if (!::PostMessageW(target, keys[i].message, keys[i].vk, KeyData(keys[i].vk, keys[i].flags)))
+            return Outcome::Failure(std::string("could not post ") + what + " to " + DescribeHandle(target) +
+                                    ": " + LastErrorText());
+    }
+    return Outcome::Success();
+}
+
+Outcome PressKey(HWND dialog, UINT vk, const char* what)
+{
+    const KeyMessage keys[] = {
+        {WM_KEYDOWN, vk, 0},
+        {WM_KEYUP, vk, kWasDown | kReleased},
+    };
+    return PostKeys(dialog, keys, 2, what);
+}
+
+}  // namespace
+
+HWND FocusedWindow(HWND dialog)
+{
+    DWORD thread = ::GetWindowThreadProcessId(dialog, nullptr);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (thread && ::GetGUIThreadInfo(thread, &info) && info.hwndFocus &&
+        (info.hwndFocus == dialog || ::IsChild(dialog, info.hwndFocus)))
+        return info.hwndFocus;
+    return dialog;
+}
+
+Outcome ClickButton(HWND dialog, int id)
+{
+    WindowInfo w = InspectWindow(dialog, true);
+    if (!w.Exists())
+        return Outcome::Failure("no window to press button " + std::to_string(id) + " in");
+    const ControlInfo* button = w.Control(id);
+    if (!button || !button->IsButtonClass())
+        return Outcome::Failure("no button with id " + std::to_string(id) + " in " + w.Describe());
+    if (!button->visible || !button->enabled)
+        return Outcome::Failure("button " + std::to_string(id) + " cannot be pressed: " + button->Describe());
+    if (!::PostMessageW(button->hwnd, BM_CLICK, 0, 0))
+        return Outcome::Failure("could not post BM_CLICK: " + LastErrorText());
+    return Outcome::Success();
+}
+
+Outcome SetCheckBox(HWND dialog, int id, bool checked)
+{
+    const int wanted = checked ? BST_CHECKED : BST_UNCHECKED;
+    auto state = [&]() {
+        const ControlInfo* box = nullptr;
+        WindowInfo w = InspectWindow(dialog, true);
+        box = w.Control(id);
+        return box ? box->check : -1;
+    };
+    if (state() != wanted) {
+        Outcome clicked = ClickButton(dialog, id);
+        if (!clicked)
+            return clicked;
+    }
+    if (WaitFor([&]() { return state() == wanted; }, kShortWaitMs))
+        return Outcome::Success();
+    return Outcome::Failure("check box " + std::to_string(id) + " did not become " +
+                            (checked ? "ticked" : "clear") + ": " + InspectWindow(dialog, true).Describe());
+}
+
+Outcome PressEnter(HWND dialog)
+{
+    return PressKey(dialog, VK_RETURN, "Enter");
+}
+
+Outcome PressEscape(HWND dialog)
+{
+    return PressKey(dialog, VK_ESCAPE, "Esc");
+}
+
+Outcome PressAltF4(HWND dialog)
+{
+    const KeyMessage keys[] = {
+        {WM_SYSKEYDOWN, VK_MENU, kAltDown},
+        {WM_SYSKEYDOWN, VK_F4, kAltDown},
+        {WM_SYSKEYUP, VK_F4, kAltDown | kWasDown | kReleased},
+        {WM_KEYUP, VK_MENU, kWasDown | kReleased},
+    };
+    return PostKeys(dialog, keys, 4, "Alt+F4");
+}
+
+Outcome TypeAltF4()
+{
+    INPUT inputs[4] = {};
+    const WORD keys[4] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
+    for (int i = 0; i < 4; ++i) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = keys[i];
+        inputs[i].ki.wScan = static_cast<WORD>(::MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        inputs[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    if (::SendInput(4, inputs, sizeof(INPUT)) != 4)
+        return Outcome::Failure("SendInput failed: " + LastErrorText());
+    return Outcome::Success();
+}
+
+}  // namespace qsui
