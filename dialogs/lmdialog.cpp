@@ -1,8 +1,19 @@
 #include "dialogs/lmdialog.h"
 
+#include <atomic>
+
 #include "framework/winapp.h"
 #include "protocol/lmproto.h"
 #include "resources/resource.h"
+
+namespace {
+std::atomic<PFN_MESSAGEBEEP> g_pfnBeep{nullptr};
+}  // namespace
+
+void SetDialogBeep(PFN_MESSAGEBEEP pfnBeep)
+{
+    g_pfnBeep.store(pfnBeep);
+}
 
 CLMDialog::CLMDialog(UINT nIDTemplate, const std::wstring& strTitle, CWnd* pParentWnd, BeepOption beep)
     : CDialog(nIDTemplate, pParentWnd),
@@ -20,8 +31,10 @@ BOOL CLMDialog::OnInitDialog()
     SetWindowText(m_strTitle.c_str());
     OnInitTexts();
     SendMessage(WM_LM_INITIALISED, 0, 0);
-    if (m_beep == BeepOnOpen)
-        MessageBeep(0xFFFFFFFF);
+    if (m_beep == BeepOnOpen) {
+        PFN_MESSAGEBEEP pfnBeep = g_pfnBeep.load();
+        (pfnBeep ? pfnBeep : ::MessageBeep)(0xFFFFFFFF);
+    }
     return TRUE;
 }
 

@@ -55,3 +55,10 @@ protected:
 private:
     BeepOption m_beep;
 };
+
+// The simple beep of the dialogs that beep as they open: ::MessageBeep,
+// unless a test put its own function in its place to see when the beep
+// sounds. Null puts ::MessageBeep back. The function runs on the dialog's
+// thread and must not throw.
+typedef BOOL(WINAPI* PFN_MESSAGEBEEP)(UINT uType);
+void SetDialogBeep(PFN_MESSAGEBEEP pfnBeep);

@@ -1,5 +1,63 @@
-// Tape-width confirmation: not built yet.
+// Commands 2 and 23: the tape-width confirmation, asked on a dialog thread
+// of its own while the request window's thread waits for the answer.
 #include "app/mainwnd.h"
+#include "dialogs/dialoghooks.h"
+#include "dialogs/dialogthread.h"
+#include "dialogs/tapecheck.h"
+#include "resources/resource.h"
+#include "service/requestfields.h"
 
-int CMainWnd::RunTapeCheck(const LMPAYLOAD_PARAMS&, LMRESP_ANSWER*) { return 0; }
-int CMainWnd::RunTapeCheckRemain(const LMPAYLOAD_PARAMS&, LMRESP_ANSWER*) { return 0; }
+namespace {
+
+// What the two commands set differently.
+struct TapeCheckVariant {
+    int bSetWidthInMm;
+    int bLoadedWidthInMm;
+    int bLowRemain;
+    int nTemplate;
+};
+
+int AskTapeCheck(CMainWnd& session, const LMPAYLOAD_PARAMS& payload, const TapeCheckVariant& variant,
+                 LMRESP_ANSWER* answer)
+{
+    session.SetTitle(FieldString(payload.szTitle));
+    session.m_nSetWidth = payload.nParam1;
+    session.m_nLoadedWidth = payload.nParam2;
+    session.m_bSetWidthInMm = variant.bSetWidthInMm;
+    session.m_bLoadedWidthInMm = variant.bLoadedWidthInMm;
+    session.m_bLowRemain = variant.bLowRemain;
+    session.m_nCheckTemplate = variant.nTemplate;
+
+    // A thread that cannot be started reports what a dialog that cannot be
+    // created reports: -1, box not ticked.
+    RunDialogThreadAndWait(TapeCheckThreadProc, &session);
+
+    answer->nAnswer = session.m_nDlgResult;
+    session.FillIdentity(answer);
+    return 1;
+}
+
+}  // namespace
+
+UINT TapeCheckThreadProc(LPVOID pParam)
+{
+    auto* pSession = static_cast<CMainWnd*>(pParam);
+    return RunDialogThread(DialogHookProc, [pSession] {
+        RunConfirmTries(pSession, ConfirmParent::None, [pSession](CWnd* pParent) {
+            return CTapeCheck(pSession->GetTitle(), pSession->m_nSetWidth, pSession->m_nLoadedWidth,
+                              pSession->m_bSetWidthInMm, pSession->m_bLoadedWidthInMm,
+                              static_cast<UINT>(pSession->m_nCheckTemplate), pSession->m_bLowRemain, pParent);
+        });
+    });
+}
+
+int CMainWnd::RunTapeCheck(const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
+{
+    return AskTapeCheck(*this, payload, {payload.nParam3, payload.nParam4, 0, IDD_TAPECHECK}, answer);
+}
+
+int CMainWnd::RunTapeCheckRemain(const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
+{
+    // nParam4 is not read: both lines go through the table.
+    return AskTapeCheck(*this, payload, {0, 0, payload.nParam3, IDD_TAPECHECKREMAIN}, answer);
+}
