@@ -1,11 +1,127 @@
-// The bridge to the preview viewer: not built yet, every command fails.
-#include "app/mainwnd.h"
+// The bridge to the preview viewer: starting it, passing it messages (held
+// back until it has handed over its window), and answering questions about
+// its state. Everything runs on the request window's thread.
+#include <new>
 
-int CMainWnd::RunViewerOpen(const LMPAYLOAD_VIEWER&) { return 0; }
-int CMainWnd::RunViewerParams(const LMPAYLOAD_FORWARD&) { return 0; }
-int CMainWnd::RunViewerStatus(LMRESP_STATUS*) { return 0; }
-int CMainWnd::RunViewerSignal() { return 0; }
-int CMainWnd::RunViewerClosed(LMRESP_STATUS*) { return 0; }
-LRESULT CMainWnd::OnViewerWindow(WPARAM, LPARAM) { return 0; }
-LRESULT CMainWnd::OnViewerStatus(WPARAM, LPARAM) { return 0; }
-LRESULT CMainWnd::OnViewerClosed(WPARAM, LPARAM) { return 0; }
+#include "app/mainwnd.h"
+#include "service/requestfields.h"
+#include "service/viewer_cmdline.h"
+#include "service/viewer_launch.h"
+
+namespace {
+
+// How long the status and closed queries look at the viewer process.
+const DWORD kViewerProcessWaitMs = 10;
+// The pause between the viewer's handover and the first held-back message.
+const DWORD kReplayDelayMs = 100;
+
+// TRUE when the viewer process has ended, or when there is none to wait on.
+bool ViewerProcessGone(HANDLE process)
+{
+    if (!process)
+        return true;
+    return WaitForSingleObject(process, kViewerProcessWaitMs) != WAIT_TIMEOUT;
+}
+
+// A reply counts by its low 32 bits, taken as a signed number.
+bool IsReplyNegative(LRESULT reply)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(reply)) < 0;
+}
+
+// Sends the message to the viewer's window when it is known; otherwise holds
+// it back for the handover. Returns nResult.
+int SendOrHoldBack(CMainWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (wnd.m_hViewerWnd) {
+        LRESULT reply = ::SendMessageW(wnd.m_hViewerWnd, message, wParam, lParam);
+        return IsReplyNegative(reply) ? 0 : 1;
+    }
+    try {
+        wnd.m_arrPending.push_back(tagLMMSG{message, wParam, lParam});
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int CMainWnd::RunViewerOpen(const LMPAYLOAD_VIEWER& payload)
+{
+    // A path that fills its whole field has lost its end: it would name
+    // another file.
+    if (FieldLength(payload.szIniPath) >= LM_TITLE_CHARS)
+        return 0;
+    std::wstring commandLine;
+    if (!BuildViewerCommandLine(FieldString(payload.szIniPath), ViewerWindowBits(m_hWnd), commandLine))
+        return 0;
+    HANDLE process = StartViewerProcess(GetViewerProgramPath(), commandLine);
+    if (!process)
+        return 0;
+    // Only the latest viewer is watched; an earlier one keeps running.
+    if (m_hViewerProcess)
+        CloseHandle(m_hViewerProcess);
+    m_hViewerProcess = process;
+    return 1;
+}
+
+int CMainWnd::RunViewerParams(const LMPAYLOAD_FORWARD& payload)
+{
+    // The first value is unsigned, the second signed, whatever the width of
+    // the message arguments.
+    WPARAM wParam = static_cast<WPARAM>(static_cast<uint32_t>(payload.nWParam));
+    LPARAM lParam = static_cast<LPARAM>(payload.nLParam);
+    return SendOrHoldBack(*this, WM_LM_VIEWERPARAMS, wParam, lParam);
+}
+
+int CMainWnd::RunViewerSignal()
+{
+    return SendOrHoldBack(*this, WM_LM_VIEWERSIGNAL, 0, 0);
+}
+
+int CMainWnd::RunViewerStatus(LMRESP_STATUS* status)
+{
+    status->nStatus = m_nViewerStatus;
+    // A viewer that handed over its window and ended without ever reporting
+    // a status has failed.
+    if (m_nViewerStatus == 0 && m_hViewerWnd && ViewerProcessGone(m_hViewerProcess))
+        return 0;
+    return 1;
+}
+
+int CMainWnd::RunViewerClosed(LMRESP_STATUS* status)
+{
+    if (!m_bViewerClosed && ViewerProcessGone(m_hViewerProcess))
+        m_bViewerClosed = 1;
+    status->nStatus = m_bViewerClosed;
+    return 1;
+}
+
+LRESULT CMainWnd::OnViewerWindow(WPARAM wParam, LPARAM)
+{
+    m_hViewerWnd = reinterpret_cast<HWND>(wParam);
+    Sleep(kReplayDelayMs);
+    // The replay works on its own copy: while a send waits, the viewer may
+    // hand over its window again, and that handover must find nothing left
+    // to replay rather than the array this loop is walking.
+    std::vector<tagLMMSG> pending;
+    pending.swap(m_arrPending);
+    for (const tagLMMSG& held : pending) {
+        ::SendMessageW(m_hViewerWnd, held.message, held.wParam, held.lParam);
+        Sleep(0);
+    }
+    return 0;
+}
+
+LRESULT CMainWnd::OnViewerStatus(WPARAM wParam, LPARAM)
+{
+    m_nViewerStatus = static_cast<int>(static_cast<uint32_t>(wParam));
+    return 0;
+}
+
+LRESULT CMainWnd::OnViewerClosed(WPARAM, LPARAM)
+{
+    m_bViewerClosed = 1;
+    return 0;
+}
