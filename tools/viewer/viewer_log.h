@@ -1,0 +1,26 @@
+// The stand-in viewer's record of what happened to it, one line per event.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CViewerLog {
+public:
+    CViewerLog() = default;
+    ~CViewerLog();
+    CViewerLog(const CViewerLog&) = delete;
+    CViewerLog& operator=(const CViewerLog&) = delete;
+
+    // Opens path for appending; without a log every Write does nothing.
+    BOOL Open(const std::wstring& path);
+
+    // Appends "<microseconds> <event>[ <text>]" and makes it visible at once.
+    void Write(const char* event, const std::wstring& text = std::wstring());
+
+    // Microseconds of the performance counter.
+    static long long Now();
+
+private:
+    HANDLE m_hFile = INVALID_HANDLE_VALUE;
+};
