@@ -1,0 +1,50 @@
+// A QSMON process of the test's own, serving a relay server with a unique
+// name, and the requests the viewer tests send it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "protocol/lmproto.h"
+#include "relay/qsrelay.h"
+
+struct MonitorAnswer {
+    int transport = -1;  // RTOU_OK when the response came back whole
+    int32_t nResult = 0;
+    int32_t nStatus = 0;  // the status layout's field (commands 19 and 21)
+};
+
+class CMonitorSession {
+public:
+    // How long a request that QSMON answers at once may take.
+    static const DWORD kAnswerTimeoutMs = 10000;
+
+    CMonitorSession() = default;
+    ~CMonitorSession();
+    CMonitorSession(const CMonitorSession&) = delete;
+    CMonitorSession& operator=(const CMonitorSession&) = delete;
+
+    // Starts qsmon.exe from the test program's folder with a fresh server
+    // name as its whole command line, and waits until it answers a request.
+    bool Start(std::wstring* error);
+
+    MonitorAnswer Send(const LMREQUEST& request);
+    MonitorAnswer Command(int32_t code);  // a command without payload
+    MonitorAnswer ViewerOpen(const std::wstring& iniPath);
+    MonitorAnswer ViewerParams(int32_t wParam, int32_t lParam);
+
+    // Sends command 255 and waits for the process to end.
+    bool Shutdown(DWORD timeoutMs);
+    bool HasExited() const;
+    DWORD ProcessId() const { return m_processId; }
+
+private:
+    HANDLE m_hProcess = nullptr;
+    DWORD m_processId = 0;
+    HRTOUCLIENT m_client = nullptr;
+};
+
+// The folder of the running test program, with a trailing backslash.
+std::wstring TestProgramFolder();

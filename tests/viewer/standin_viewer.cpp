@@ -1,0 +1,168 @@
+#include "standin_viewer.h"
+
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/viewer/viewer_control.h"
+
+namespace {
+
+const DWORD kControlTimeoutMs = 10000;
+const DWORD kPollMs = 5;
+
+ViewerLogEntry ParseLine(const std::string& line)
+{
+    ViewerLogEntry entry;
+    size_t firstSpace = line.find(' ');
+    entry.us = std::strtoll(line.substr(0, firstSpace).c_str(), nullptr, 10);
+    if (firstSpace == std::string::npos)
+        return entry;
+    size_t secondSpace = line.find(' ', firstSpace + 1);
+    entry.event = line.substr(firstSpace + 1, secondSpace == std::string::npos ? std::string::npos
+                                                                                : secondSpace - firstSpace - 1);
+    if (secondSpace != std::string::npos)
+        entry.text = line.substr(secondSpace + 1);
+    return entry;
+}
+
+}  // namespace
+
+std::string ToUtf8(const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                   nullptr, nullptr);
+    std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size, nullptr,
+                            nullptr);
+    return out;
+}
+
+std::vector<ViewerLogEntry> ReadViewerLog(const std::wstring& path)
+{
+    std::vector<ViewerLogEntry> entries;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return entries;
+    std::string content;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        content.append(buffer, read);
+    CloseHandle(file);
+
+    // Only whole lines count; a line still being written has no end yet.
+    size_t start = 0;
+    for (size_t end; (end = content.find('\n', start)) != std::string::npos; start = end + 1)
+        entries.push_back(ParseLine(content.substr(start, end - start)));
+    return entries;
+}
+
+int EndViewersStartedBy(DWORD parentId)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    int ended = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != parentId || _wcsicmp(entry.szExeFile, L"QSBmpViewer.exe") != 0)
+            continue;
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        if (!process)
+            continue;
+        if (TerminateProcess(process, 1)) {
+            WaitForSingleObject(process, 5000);
+            ++ended;
+        }
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return ended;
+}
+
+CStandInViewer::~CStandInViewer()
+{
+    if (m_hProcess) {
+        if (IsRunning() && !Exit(5000))
+            TerminateProcess(m_hProcess, 1);
+        CloseHandle(m_hProcess);
+    }
+}
+
+const ViewerLogEntry* CStandInViewer::Find(const std::vector<ViewerLogEntry>& log, const char* event)
+{
+    for (const ViewerLogEntry& entry : log)
+        if (entry.event == event)
+            return &entry;
+    return nullptr;
+}
+
+bool CStandInViewer::WaitForLog(const std::function<bool(const std::vector<ViewerLogEntry>&)>& pred,
+                                DWORD timeoutMs) const
+{
+    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (pred(Log()))
+            return true;
+        if (GetTickCount64() > deadline)
+            return false;
+        Sleep(kPollMs);
+    }
+}
+
+bool CStandInViewer::WaitUntilReady(DWORD timeoutMs)
+{
+    bool ready = WaitForLog([](const std::vector<ViewerLogEntry>& log) { return Find(log, QSV_LOG_WINDOW); },
+                            timeoutMs);
+    if (!ready)
+        return false;
+    std::vector<ViewerLogEntry> log = Log();
+    DWORD pid = static_cast<DWORD>(std::strtoul(Find(log, QSV_LOG_PID)->text.c_str(), nullptr, 10));
+    m_hWnd = reinterpret_cast<HWND>(
+        static_cast<uintptr_t>(std::strtoull(Find(log, QSV_LOG_WINDOW)->text.c_str(), nullptr, 16)));
+    m_hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    return m_hProcess != nullptr && IsWindow(m_hWnd);
+}
+
+std::vector<ViewerReceived> CStandInViewer::Received() const
+{
+    std::vector<ViewerReceived> received;
+    for (const ViewerLogEntry& entry : Log()) {
+        if (entry.event != QSV_LOG_RECV)
+            continue;
+        ViewerReceived r;
+        r.us = entry.us;
+        long long reply = 0;
+        std::sscanf(entry.text.c_str(), "%u %llu %lld %lld", &r.message, &r.wParam, &r.lParam, &reply);
+        received.push_back(r);
+    }
+    return received;
+}
+
+bool CStandInViewer::Control(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DWORD_PTR result = 0;
+    return m_hWnd && SendMessageTimeoutW(m_hWnd, message, wParam, lParam, SMTO_NORMAL, kControlTimeoutMs, &result) &&
+           result == 1;
+}
+
+bool CStandInViewer::Exit(DWORD timeoutMs)
+{
+    if (!m_hProcess)
+        return false;
+    if (IsRunning())
+        Control(QSV_EXIT);
+    return WaitForSingleObject(m_hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool CStandInViewer::IsRunning() const
+{
+    return m_hProcess && WaitForSingleObject(m_hProcess, 0) == WAIT_TIMEOUT;
+}

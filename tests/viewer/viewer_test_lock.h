@@ -1,0 +1,20 @@
+// The viewer tests share one program file in the prefix's system directory,
+// and some take it away: they never run at the same time, whichever test
+// runner starts them. A named mutex, held for the whole test.
+#pragma once
+
+#include <windows.h>
+
+class CViewerTestLock {
+public:
+    CViewerTestLock() = default;
+    ~CViewerTestLock();
+    CViewerTestLock(const CViewerTestLock&) = delete;
+    CViewerTestLock& operator=(const CViewerTestLock&) = delete;
+
+    bool Acquire(DWORD timeoutMs);
+
+private:
+    HANDLE m_hMutex = nullptr;
+    bool m_owned = false;
+};
