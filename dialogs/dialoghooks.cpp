@@ -13,36 +13,71 @@ std::atomic<PFN_HOOKACTION> g_observer{nullptr};
 
 enum class HookKind { Dialog, MsgBox };
 
-bool IsWatchedMessage(HookKind kind, UINT message)
+// The message box whose WM_INITDIALOG the message-box hook met before the
+// box had its caption. Where the platform gives a message box its caption
+// while handling WM_INITDIALOG, rather than at creation, the caption arrives
+// with the WM_SETTEXT that follows: the hook compares that text instead.
+// Where the caption is there at creation, no such WM_SETTEXT comes.
+thread_local HWND t_hCaptionPending = nullptr;
+
+// The text to compare with the title for this message, or null when the
+// hook has nothing to do with the message. buffer receives the window's
+// text when that is what counts.
+const wchar_t* TextToCompare(HookKind kind, const CWPSTRUCT& cwp, wchar_t (&buffer)[260])
 {
-    if (message == WM_INITDIALOG)
-        return true;
-    return kind == HookKind::Dialog && message == WM_LM_INITIALISED;
+    switch (cwp.message) {
+    case WM_INITDIALOG:
+        break;
+    case WM_LM_INITIALISED:
+        if (kind != HookKind::Dialog)
+            return nullptr;
+        break;
+    case WM_SETTEXT:
+        if (kind != HookKind::MsgBox || cwp.hwnd != t_hCaptionPending)
+            return nullptr;
+        t_hCaptionPending = nullptr;
+        return cwp.lParam ? reinterpret_cast<const wchar_t*>(cwp.lParam) : L"";
+    default:
+        return nullptr;
+    }
+    // Read before the session lock is taken: the window answers WM_GETTEXT
+    // in its own procedure.
+    GetWindowTextW(cwp.hwnd, buffer, 260);
+    return buffer;
+}
+
+// Finds whether text is the session's title, and how to take the foreground
+// for the window if so.
+bool IsSessionTitle(HookKind kind, HWND hwnd, const wchar_t* text, ForegroundTechnique* technique)
+{
+    CSessionGuard guard;
+    const CMainWnd* session = guard.GetSession();
+    if (!session || lstrcmpW(text, session->m_strTitle.c_str()) != 0)
+        return false;
+    if (kind == HookKind::MsgBox)
+        *technique = session->m_bAttachForeground ? ForegroundTechnique::AttachInput : ForegroundTechnique::Plain;
+    else
+        *technique =
+            session->IsFeedNoticeWindow(hwnd) ? ForegroundTechnique::Plain : ForegroundTechnique::AttachInput;
+    return true;
 }
 
 // What one call of a hook does before it hands the call on.
 void ForceIfTitled(HookKind kind, const CWPSTRUCT& cwp)
 {
-    if (!IsWindow(cwp.hwnd) || !IsWatchedMessage(kind, cwp.message))
+    if (!IsWindow(cwp.hwnd))
+        return;
+    wchar_t buffer[260] = {};
+    const wchar_t* text = TextToCompare(kind, cwp, buffer);
+    if (!text)
         return;
 
-    // Read before the lock is taken: the window answers WM_GETTEXT in its
-    // own procedure.
-    wchar_t text[260] = {};
-    GetWindowTextW(cwp.hwnd, text, 260);
-
-    ForegroundTechnique technique;
-    {
-        CSessionGuard guard;
-        const CMainWnd* session = guard.GetSession();
-        if (!session || lstrcmpW(text, session->m_strTitle.c_str()) != 0)
-            return;
-        if (kind == HookKind::MsgBox)
-            technique = session->m_bAttachForeground ? ForegroundTechnique::AttachInput : ForegroundTechnique::Plain;
-        else
-            technique = session->IsFeedNoticeWindow(cwp.hwnd) ? ForegroundTechnique::Plain
-                                                               : ForegroundTechnique::AttachInput;
-    }
+    ForegroundTechnique technique = ForegroundTechnique::AttachInput;
+    const bool titled = IsSessionTitle(kind, cwp.hwnd, text, &technique);
+    if (kind == HookKind::MsgBox && cwp.message == WM_INITDIALOG)
+        t_hCaptionPending = !titled && !buffer[0] ? cwp.hwnd : nullptr;
+    if (!titled)
+        return;
 
     TakeForeground(cwp.hwnd, technique);
     PlaceTopmost(cwp.hwnd);

@@ -4,9 +4,12 @@
 //
 // DialogHookProc acts on WM_INITDIALOG and on message 1127 (which every
 // dialog sends itself once its caption is set); MsgBoxHookProc acts on
-// WM_INITDIALOG only (a message box has its caption from the start). Either
-// acts only when the window's text equals the session's title: then it takes
-// the foreground for the window and makes it topmost.
+// WM_INITDIALOG only, as a message box has its caption from the start. Where
+// the platform gives a message box its caption only while handling
+// WM_INITDIALOG (Wine does), MsgBoxHookProc compares the caption that the
+// box's first WM_SETTEXT brings instead. Either hook acts only when the
+// window's text equals the session's title: then it takes the foreground for
+// the window and makes it topmost.
 //
 //   Window                               Technique
 //   message box, command 1               plain

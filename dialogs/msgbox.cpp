@@ -1,4 +1,50 @@
-// Message boxes: not built yet.
-#include "app/mainwnd.h"
+// Message boxes (commands 1 and 26): on a dialog thread of their own and
+// pulled to the foreground by MsgBoxHookProc; or, while the tape-feed notice
+// is open, on the request window's thread, owned by the notice.
+#include "dialogs/msgbox.h"
 
-int CMainWnd::ShowMessageBox(const LMPAYLOAD_MSGBOX&, int32_t*) { return 0; }
+#include "app/mainwnd.h"
+#include "dialogs/dialoghooks.h"
+#include "dialogs/dialogthread.h"
+#include "service/requestfields.h"
+
+int CMainWnd::ShowMessageBox(const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
+{
+    const std::wstring title = FieldString(payload.szTitle);
+    const std::wstring text = FieldString(payload.szText);
+
+    if (HWND hFeedNotice = GetFeedNoticeWindow()) {
+        // No hook and no thread: the platform's modal loop runs here, and
+        // requests that arrive meanwhile are served from within it.
+        *pAnswer = MessageBoxW(hFeedNotice, text.c_str(), title.c_str(), payload.uType);
+        return 1;
+    }
+
+    SetTitle(title);
+    m_strText = text;
+    m_uMsgBoxType = payload.uType;
+    RunDialogThreadAndWait(&MsgBoxThreadProc, this);
+    *pAnswer = m_nDlgResult;
+    return 1;
+}
+
+UINT MsgBoxThreadProc(LPVOID pParam)
+{
+    auto* pSession = static_cast<CMainWnd*>(pParam);
+    // The request window's thread waits for this thread: the fields it wrote
+    // before starting it stay as they are until it ends.
+    pSession->m_nDlgResult = 0;
+    return RunDialogThread(MsgBoxHookProc, [pSession] {
+        const std::wstring title = pSession->GetTitle();
+        const wchar_t* text = pSession->m_strText.c_str();
+        const UINT type = pSession->m_uMsgBoxType;
+        if (type & MB_SETFOREGROUND) {
+            // Owned by the window in the foreground while a notice is up
+            // (a notice thread has been started and not yet waited for).
+            HWND owner = pSession->m_pNoticeThread ? GetForegroundOwner(pSession) : nullptr;
+            pSession->m_nDlgResult = MessageBoxW(owner, text, title.c_str(), type);
+        }
+        if (pSession->m_nDlgResult == 0)
+            pSession->m_nDlgResult = MessageBoxW(nullptr, text, title.c_str(), type);
+    });
+}

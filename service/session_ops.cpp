@@ -7,6 +7,7 @@ void CMainWnd::CloseFeedNotice() {}
 void CMainWnd::ClosePrintingDialog() {}
 void CMainWnd::CloseDakokuPrintNotice() {}
 BOOL CMainWnd::IsFeedNoticeWindow(HWND) const { return FALSE; }
+HWND CMainWnd::GetFeedNoticeWindow() const { return nullptr; }
 
 void CMainWnd::WaitNoticeThread()
 {

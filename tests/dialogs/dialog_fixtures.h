@@ -1,0 +1,179 @@
+// What the in-process tests of the dialog machinery share: the test
+// program's application object and session, a probe dialog that records what
+// it meets and ends itself as told, a log of the foreground hooks' actions,
+// and waits with a time limit.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/lmuiapp.h"
+#include "app/mainwnd.h"
+#include "dialogs/dialoghooks.h"
+#include "dialogs/lmdialog.h"
+#include "framework/button.h"
+#include "framework/static.h"
+#include "framework/winthread.h"
+#include "test_dialog_ids.h"
+
+// The test program's one application object.
+extern CLMUIApp g_testApp;
+
+// Polls pred every 10 ms until it holds or timeoutMs has passed.
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
+
+// A visible top-level window of this process with exactly this caption, or
+// null.
+HWND FindProcessWindow(const std::wstring& caption);
+
+bool IsTopmost(HWND hwnd);
+
+// One action of a foreground hook.
+struct HookAction {
+    HWND hwnd;
+    UINT message;
+    ForegroundTechnique technique;
+    bool operator==(const HookAction& o) const
+    {
+        return hwnd == o.hwnd && message == o.message && technique == o.technique;
+    }
+};
+void PrintTo(const HookAction& a, std::ostream* os);
+
+// The actions logged since the last reset (SessionTest resets it).
+std::vector<HookAction> LoggedHookActions();
+std::vector<HookAction> LoggedHookActionsFor(HWND hwnd);
+
+// Counts the windows created on the thread that builds it, for its scope.
+class CCreationCounter {
+public:
+    CCreationCounter();
+    ~CCreationCounter();
+    CCreationCounter(const CCreationCounter&) = delete;
+    CCreationCounter& operator=(const CCreationCounter&) = delete;
+    int Count() const;
+
+private:
+    HHOOK m_hHook;
+};
+
+// Runs fn on a thread of its own; the destructor waits for it.
+class CTestThread {
+public:
+    explicit CTestThread(std::function<void()> fn);
+    ~CTestThread();
+    CTestThread(const CTestThread&) = delete;
+    CTestThread& operator=(const CTestThread&) = delete;
+    bool Started() const { return m_thread != nullptr; }
+    bool WaitEnded(DWORD timeoutMs) const;
+    DWORD ThreadId() const { return m_thread ? m_thread->m_nThreadID : 0; }
+
+private:
+    static UINT Entry(LPVOID pParam);
+    std::function<void()> m_fn;
+    std::unique_ptr<CWinThread> m_thread;
+};
+
+// A visible, plain top-level window on a thread of its own that pumps
+// messages, for a foreground window that belongs to neither the dialog
+// thread nor the session's thread.
+class CForeignWindow {
+public:
+    explicit CForeignWindow(const wchar_t* caption);
+    ~CForeignWindow();
+    HWND Hwnd() const { return m_hwnd; }
+
+private:
+    std::unique_ptr<CTestThread> m_thread;
+    HWND m_hwnd = nullptr;
+    DWORD m_threadId = 0;
+};
+
+// A visible top-level window of the calling thread, destroyed with the
+// object.
+class COwnWindow {
+public:
+    explicit COwnWindow(const wchar_t* caption);
+    ~COwnWindow();
+    HWND Hwnd() const { return m_hwnd; }
+
+private:
+    HWND m_hwnd;
+};
+
+// How a probe dialog behaves once it is open.
+struct ProbeScript {
+    bool stayOpen = false;  // end only when the test ends it
+    bool tick = false;      // tick the check box before ending
+    int endWith = IDOK;     // the command that ends it
+};
+
+// Dialog of template IDD_TEST_PROBE (or another one) that records what it
+// meets. Unless told to stay, it ends itself as soon as it has opened.
+class CProbeDialog : public CLMDialog {
+public:
+    using Script = ProbeScript;
+
+    CProbeDialog(const std::wstring& title, CWnd* pParent = nullptr, Script script = Script(),
+                 UINT nIDTemplate = IDD_TEST_PROBE);
+    ~CProbeDialog() override;
+
+    // DoModal, then the check box's state as the dialog ended in *pAnswer.
+    INT_PTR RunModal(int* pAnswer);
+
+    // Waits until the dialog's window is up; its handle, or null.
+    HWND WaitOpen(DWORD timeoutMs = 5000) const;
+
+    // Recorded as the dialog runs.
+    HWND m_hOpened = nullptr;
+    bool m_bTopmostAtInitDialog = false;
+    bool m_bTopmostAtEnd = false;
+    HWND m_hOwnerAtInit = nullptr;
+    bool m_bOwnerEnabledAtInit = true;
+    int m_nDontShow = 0;
+    std::wstring m_strCaptionAtEnd;
+
+    CButton m_btnCheck;
+    CStatic m_stText;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+private:
+    void RecordEnd();
+    Script m_script;
+    HANDLE m_hOpen;
+};
+
+// A dialog thread (the frame with DialogHookProc) whose probe dialog stays
+// up until End, as a notice does.
+class COpenDialogThread {
+public:
+    explicit COpenDialogThread(const wchar_t* title);
+    HWND WaitOpen() { return dlg.WaitOpen(); }
+    // Ends the dialog and waits for the thread.
+    bool End();
+
+    CProbeDialog dlg;
+    CTestThread thread;
+};
+
+// Each test gets a fresh session (a CMainWnd without relay server or window)
+// as the application's main window, an empty hook-action log, and the hook
+// slot empty at its end.
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<CMainWnd> m_session;
+};
