@@ -1,10 +1,134 @@
-// Progress and notice dialogs: not built yet.
+// The branches of the progress and notice dialogs: commands 3 and 22 (feed
+// and cleaning notices), 5, 13 and 24 (printing dialog), 6, 7, 14 and 25
+// (messages to the printing dialog) and 12 (braille printing notice). None
+// of them waits for the operator; each answers nResult 1.
+#include "app/lmuiapp.h"
 #include "app/mainwnd.h"
+#include "dialogs/dakokuprint.h"
+#include "dialogs/notice_threads.h"
+#include "dialogs/printing.h"
+#include "dialogs/tapefeed.h"
+#include "service/requestfields.h"
 
-int CMainWnd::RunFeedNotice(int32_t, const LMPAYLOAD_PARAMS&) { return 0; }
-int CMainWnd::RunPrinting(int32_t, const LMPAYLOAD_PARAMS&) { return 0; }
-int CMainWnd::RunEnableCancel(const LMPAYLOAD_FORWARD&) { return 0; }
-int CMainWnd::RunGetCancel(LMRESP_STATUS*) { return 0; }
-int CMainWnd::RunDakokuPrint() { return 0; }
-int CMainWnd::RunSetCopies(const LMPAYLOAD_FORWARD&) { return 0; }
-int CMainWnd::RunPrintingSignal(const LMPAYLOAD_FORWARD&) { return 0; }
+namespace {
+
+// Keeps the thread just started as the last notice thread; when none could
+// be started, the one before stays.
+void KeepNoticeThread(std::unique_ptr<CWinThread>& slot, std::unique_ptr<CWinThread> started)
+{
+    if (started)
+        slot = std::move(started);
+}
+
+// Sends msg to the printing dialog if one is open; an update that comes
+// before its window is open is kept by the dialog (keep), and a message
+// without effect (keep null) is then dropped.
+void SendToPrintingDialog(CMainWnd& session, UINT msg, int32_t nWParam,
+                          HWND (CPrinting::*keep)(const CSessionGuard&, WPARAM))
+{
+    const WPARAM wParam = static_cast<WPARAM>(nWParam);
+    HWND target = nullptr;
+    {
+        CSessionGuard guard;
+        CPrinting* pDlg = session.m_pPrintingDlg;
+        if (!pDlg)
+            return;
+        target = keep ? (pDlg->*keep)(guard, wParam) : pDlg->GetOpenWindow(guard);
+    }
+    if (target)
+        ::SendMessageW(target, msg, wParam, 0);
+}
+
+// TRUE when the last notice thread shows a notice that the session still
+// refers to and that nobody has asked to close: that thread ends only when a
+// later request closes its notice, so waiting for it here would stop the
+// request service for good.
+BOOL IsNoticeThreadHeldOpen(const CMainWnd& session)
+{
+    if (!session.m_pNoticeThread)
+        return FALSE;
+    const DWORD dwThreadId = session.m_pNoticeThread->m_nThreadID;
+    CSessionGuard guard;
+    const CNoticeDialog* notices[] = {session.m_pFeedDlg, session.m_pPrintingDlg, session.m_pDakokuPrintDlg};
+    for (const CNoticeDialog* pDlg : notices) {
+        if (pDlg && pDlg->GetThreadId() == dwThreadId && !pDlg->IsCloseRequested(guard))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+int CMainWnd::RunFeedNotice(int32_t command, const LMPAYLOAD_PARAMS& payload)
+{
+    SetTitle(FieldString(payload.szTitle));
+    {
+        CSessionGuard guard;
+        m_nFeedKind = payload.nParam1;
+        m_nNoticeCommand = command;
+    }
+    if (payload.nParam2 == 0)
+        KeepNoticeThread(m_pNoticeThread, StartNoticeThread(TapeFeedThreadProc, this));
+    else
+        CloseFeedNotice();
+    return 1;
+}
+
+int CMainWnd::RunPrinting(int32_t command, const LMPAYLOAD_PARAMS& payload)
+{
+    SetTitle(FieldString(payload.szTitle));
+    {
+        CSessionGuard guard;
+        if (command == LMCMD_INSTANTPRINTING) {
+            // The count stays what the last command 5 or 24 left.
+            m_bInstantPrint = 1;
+        } else {
+            m_nPrintCopies = payload.nParam2;
+            m_bInstantPrint = 0;
+        }
+        m_nNoticeCommand = command;
+    }
+    KeepNoticeThread(m_pNoticeThread, StartNoticeThread(PrintingThreadProc, this));
+    return 1;
+}
+
+int CMainWnd::RunEnableCancel(const LMPAYLOAD_FORWARD& payload)
+{
+    SendToPrintingDialog(*this, WM_LM_ENABLECANCEL, payload.nWParam, &CPrinting::EnableCancel);
+    return 1;
+}
+
+int CMainWnd::RunGetCancel(LMRESP_STATUS* status)
+{
+    CSessionGuard guard;
+    if (m_pPrintingDlg)
+        status->nStatus = m_pPrintingDlg->GetCancelled(guard);
+    return 1;
+}
+
+int CMainWnd::RunSetCopies(const LMPAYLOAD_FORWARD& payload)
+{
+    SendToPrintingDialog(*this, WM_LM_COPIES, payload.nWParam, &CPrinting::SetCopies);
+    return 1;
+}
+
+int CMainWnd::RunPrintingSignal(const LMPAYLOAD_FORWARD& payload)
+{
+    SendToPrintingDialog(*this, WM_LM_PRINTINGSIGNAL, payload.nWParam, nullptr);
+    return 1;
+}
+
+int CMainWnd::RunDakokuPrint()
+{
+    ClosePrintingDialog();
+    // The wait is for the printing dialog just closed to be gone before the
+    // braille notice starts. A feed or braille notice that the last notice
+    // thread still shows stays up (a later request closes it as usual), and
+    // its thread is not waited for.
+    if (IsNoticeThreadHeldOpen(*this))
+        m_pNoticeThread.reset();
+    else
+        WaitNoticeThread();
+    KeepNoticeThread(m_pNoticeThread, StartNoticeThread(DakokuPrintThreadProc, this));
+    return 1;
+}

@@ -1,0 +1,75 @@
+// The printing progress dialog: "正在打印", the copies line and a Cancel
+// button (templates 1004, 1008 and 1012).
+//
+// The print pipeline drives it through the request window's thread: message
+// 1128 enables or disables Cancel, 32769 sets the copies line, 32770 has no
+// effect, 1126 ends the dialog; command 7 reads m_bCancelled. The operator
+// cannot close it: Cancel only records the request and greys the button,
+// the system menu's Close item is greyed, and Enter, Esc and Alt+F4 leave
+// the dialog open.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "dialogs/noticedialog.h"
+#include "framework/button.h"
+
+class CPrinting : public CNoticeDialog {
+public:
+    // nCopies: the count shown in the copies line as the dialog opens.
+    CPrinting(const std::wstring& strTitle, int nCopies, UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    ~CPrinting() override;
+
+    // ---- Request window's thread, session lock held ------------------------
+    // Each returns the window to send its message to once the lock is
+    // released; null when the dialog is not open for requests yet, in which
+    // case the value is kept and applied as it opens (only the last value of
+    // each kind counts).
+    HWND EnableCancel(const CSessionGuard& guard, WPARAM wParam);  // 1128
+    HWND SetCopies(const CSessionGuard& guard, WPARAM wParam);     // 32769
+    // 1 once the operator has given the Cancel command, else 0.
+    int GetCancelled(const CSessionGuard& guard) const;
+
+    CButton m_btnCancel;
+    // Written on the dialog's thread under the session lock.
+    int m_bCancelled = 0;
+    int m_nCopies;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnInitTexts() override;
+    void OnInitNotice() override;
+    BOOL TakePending(const CSessionGuard& guard) override;
+    void ApplyPending() override;
+    void OnCancel() override;
+
+    // Greys (FALSE) or enables (TRUE) the Close item of the system menu.
+    void EnableCloseMenuItem(BOOL bEnable);
+
+    LRESULT OnEnableCancel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetCopies(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPrintingSignal(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam);
+
+    BEGIN_MSG_MAP(CPrinting, CNoticeDialog)
+        ON_MESSAGE(WM_LM_ENABLECANCEL, OnEnableCancel)
+        ON_MESSAGE(WM_LM_COPIES, OnSetCopies)
+        ON_MESSAGE(WM_LM_PRINTINGSIGNAL, OnPrintingSignal)
+        ON_MESSAGE(WM_SYSCOMMAND, OnSysCommand)
+    END_MSG_MAP()
+
+private:
+    // A value kept for the dialog before it opened; guarded by the session
+    // lock.
+    struct CKept {
+        BOOL bSet;
+        WPARAM wParam;
+    };
+    CKept m_keptEnable{FALSE, 0};
+    CKept m_keptCopies{FALSE, 0};
+    // Taken from the kept values by TakePending; dialog's thread only.
+    CKept m_applyEnable{FALSE, 0};
+    CKept m_applyCopies{FALSE, 0};
+};
