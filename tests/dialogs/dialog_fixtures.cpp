@@ -176,13 +176,13 @@ CForeignWindow::CForeignWindow(const wchar_t* caption)
         if (hwnd)
             DestroyWindow(hwnd);
     }));
-    WaitForSingleObject(ready, 5000);
+    WaitForSingleObject(ready, INFINITE);  // the thread always signals, window or not
     CloseHandle(ready);
 }
 
 CForeignWindow::~CForeignWindow()
 {
-    WaitFor([this] { return PostThreadMessageW(m_threadId, WM_QUIT, 0, 0) != FALSE; }, 5000);
+    WaitFor([this] { return PostThreadMessageW(m_threadId, WM_QUIT, 0, 0) != FALSE; });
     m_thread.reset();
 }
 

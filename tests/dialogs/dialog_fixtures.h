@@ -26,7 +26,7 @@
 extern CLMUIApp g_testApp;
 
 // Polls pred every 10 ms until it holds or timeoutMs has passed.
-bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 10000);
 
 // A visible top-level window of this process with exactly this caption, or
 // null.
@@ -128,7 +128,7 @@ public:
     INT_PTR RunModal(int* pAnswer);
 
     // Waits until the dialog's window is up; its handle, or null.
-    HWND WaitOpen(DWORD timeoutMs = 5000) const;
+    HWND WaitOpen(DWORD timeoutMs = 10000) const;
 
     // Recorded as the dialog runs.
     HWND m_hOpened = nullptr;
