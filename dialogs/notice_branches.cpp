@@ -4,10 +4,8 @@
 // of them waits for the operator; each answers nResult 1.
 #include "app/lmuiapp.h"
 #include "app/mainwnd.h"
-#include "dialogs/dakokuprint.h"
 #include "dialogs/notice_threads.h"
 #include "dialogs/printing.h"
-#include "dialogs/tapefeed.h"
 #include "service/requestfields.h"
 
 namespace {
@@ -37,24 +35,6 @@ void SendToPrintingDialog(CMainWnd& session, UINT msg, int32_t nWParam,
     }
     if (target)
         ::SendMessageW(target, msg, wParam, 0);
-}
-
-// TRUE when the last notice thread shows a notice that the session still
-// refers to and that nobody has asked to close: that thread ends only when a
-// later request closes its notice, so waiting for it here would stop the
-// request service for good.
-BOOL IsNoticeThreadHeldOpen(const CMainWnd& session)
-{
-    if (!session.m_pNoticeThread)
-        return FALSE;
-    const DWORD dwThreadId = session.m_pNoticeThread->m_nThreadID;
-    CSessionGuard guard;
-    const CNoticeDialog* notices[] = {session.m_pFeedDlg, session.m_pPrintingDlg, session.m_pDakokuPrintDlg};
-    for (const CNoticeDialog* pDlg : notices) {
-        if (pDlg && pDlg->GetThreadId() == dwThreadId && !pDlg->IsCloseRequested(guard))
-            return TRUE;
-    }
-    return FALSE;
 }
 
 }  // namespace

@@ -25,6 +25,13 @@ UINT PrintingThreadProc(LPVOID pSession);
 UINT TapeFeedThreadProc(LPVOID pSession);
 UINT DakokuPrintThreadProc(LPVOID pSession);
 
+// TRUE when the session's last notice thread (m_pNoticeThread) shows a
+// notice that the session still refers to and that nobody has asked to
+// close: that thread ends only when a later request closes its notice, so a
+// branch that waits for it before it answers would stop the request service
+// for good. Request window's thread.
+BOOL IsNoticeThreadHeldOpen(const CMainWnd& session);
+
 // Longest wait of StartNoticeThread for the thread to store its dialog.
 constexpr DWORD kNoticeStartLimitMs = 5000;
 

@@ -38,7 +38,7 @@ qs_start_display() {
 # Font substitutes so that the dialogs' faces show Chinese glyphs.
 _qs_font_setup() {
     local reg="$WINEPREFIX/qsmon-fonts.reg"
-    [ -f "$WINEPREFIX/.qsmon-fonts" ] && return 0
+    [ -f "$WINEPREFIX/.qsmon-fonts-utf16" ] && return 0
     local fonts=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     [ -f "$fonts" ] && ln -sf "$fonts" "$WINEPREFIX/drive_c/windows/Fonts/wqy-microhei.ttc"
@@ -46,7 +46,7 @@ _qs_font_setup() {
     for f in /usr/share/wine/fonts/marlett.ttf /usr/share/wine/fonts/tahoma*.ttf; do
         [ -f "$f" ] && ln -sf "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
     done
-    cat > "$reg" <<'REG'
+    cat > "$reg.utf8" <<'REG'
 Windows Registry Editor Version 5.00
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
@@ -60,7 +60,10 @@ Windows Registry Editor Version 5.00
 "Tahoma"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
 "Tahoma Bold"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
 REG
-    "$QS_WINE" regedit /S "$(winepath_w "$reg")" </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.qsmon-fonts"
+    # regedit reads a file without a byte-order mark in the ANSI code page,
+    # which mangles the Chinese and Japanese face names: give it UTF-16.
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$reg.utf8"; } > "$reg" || return 1
+    "$QS_WINE" regedit /S "$(winepath_w "$reg")" </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.qsmon-fonts-utf16"
 }
 
 winepath_w() { printf 'Z:%s' "$(readlink -f "$1" | sed 's|/|\\|g')"; }

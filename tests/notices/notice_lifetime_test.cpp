@@ -169,18 +169,25 @@ TEST_F(NoticeLifetimeTest, OlderPrintingDialogIsLeftAloneAndDoesNotBlockExit)
     ShutDownAndExpectExit(qsmon);
 }
 
+// Opens a feed notice and, while it is open, asks for a message box of the
+// given style; both windows go to *feedDlg and *boxWnd. The box's request is
+// answered only once the box is closed.
+PendingReply OpenFeedNoticeWithMessageBox(QsmonProcess& qsmon, UINT type, HWND* feedDlg, HWND* boxWnd)
+{
+    EXPECT_TRUE(Opens(qsmon, OpenFeedNotice(LMCMD_FEEDNOTICE, UniqueName(L"送带"), 0), feedDlg));
+    const std::wstring caption = UniqueName(L"消息");
+    PendingReply box = qsmon.SendAsync(MakeMessageBoxRequest(LMCMD_MSGBOX, caption, L"请确认", type));
+    EXPECT_TRUE(NoticeShown(qsmon, caption, boxWnd));
+    return box;
+}
+
 // A message box asked for while the feed notice is open is owned by the
 // notice and answered with the button pressed.
 TEST_F(NoticeLifetimeTest, MessageBoxWhileFeedNoticeIsOpenIsOwnedByIt)
 {
-    const std::wstring feed = UniqueName(L"送带");
-    HWND feedDlg = nullptr;
-    ASSERT_TRUE(Opens(qsmon, OpenFeedNotice(LMCMD_FEEDNOTICE, feed, 0), &feedDlg));
-
-    const std::wstring caption = UniqueName(L"消息");
-    PendingReply box = qsmon.SendAsync(MakeMessageBoxRequest(LMCMD_MSGBOX, caption, L"请确认", MB_OKCANCEL));
-    HWND boxWnd = nullptr;
-    ASSERT_TRUE(NoticeShown(qsmon, caption, &boxWnd));
+    HWND feedDlg = nullptr, boxWnd = nullptr;
+    PendingReply box = OpenFeedNoticeWithMessageBox(qsmon, MB_OKCANCEL, &feedDlg, &boxWnd);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(InspectWindow(boxWnd, false).owner, feedDlg);
 
     ASSERT_TRUE(Succeeded(ClickButton(boxWnd, IDCANCEL)));
@@ -192,6 +199,25 @@ TEST_F(NoticeLifetimeTest, MessageBoxWhileFeedNoticeIsOpenIsOwnedByIt)
 
     ASSERT_TRUE(Answered(qsmon, CloseFeedNotice()));
     EXPECT_TRUE(Succeeded(WaitForGone(feedDlg, kWindowWaitMs)));
+}
+
+// The print pipeline closes the feed notice while the message box it owns is
+// still up (the close arrives inside the box's modal loop): the close is
+// answered, the notice goes, and the box's request is still answered.
+TEST_F(NoticeLifetimeTest, FeedNoticeClosedUnderItsMessageBox)
+{
+    HWND feedDlg = nullptr, boxWnd = nullptr;
+    PendingReply box = OpenFeedNoticeWithMessageBox(qsmon, MB_OK, &feedDlg, &boxWnd);
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_TRUE(Answered(qsmon, CloseFeedNotice()));
+    EXPECT_TRUE(Succeeded(WaitForGone(feedDlg, kWindowWaitMs)));
+    if (::IsWindow(boxWnd))
+        ClickButton(boxWnd, IDOK);
+    Reply reply;
+    ASSERT_TRUE(ReplyArrives(box, kWindowWaitMs, &reply));
+    EXPECT_EQ(reply.Result(), 1);
+    ShutDownAndExpectExit(qsmon);
 }
 
 // With every template carried: command 255 closes the feed notice, the
