@@ -114,6 +114,8 @@ void PumpMessages()
 // has nothing left to paint.
 bool ShowAndSettle(HWND dialog)
 {
+    // Above every window that other tests may show meanwhile.
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(dialog, SW_SHOWNORMAL);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
