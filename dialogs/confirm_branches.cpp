@@ -1,6 +1,85 @@
-// Braille, ink-print and resume confirmations: not built yet.
+// Commands 10, 11 and 15: the braille and ink-print confirmations and the
+// resume question, each asked on a dialog thread of its own while the
+// request window's thread waits for the answer.
 #include "app/mainwnd.h"
+#include "dialogs/dakokucheck.h"
+#include "dialogs/dialoghooks.h"
+#include "dialogs/dialogthread.h"
+#include "dialogs/reprintconfirm.h"
+#include "dialogs/sumijicheck.h"
+#include "service/requestfields.h"
 
-int CMainWnd::RunDakokuCheck(const LMPAYLOAD_PARAMS&, LMRESP_ANSWER*) { return 0; }
-int CMainWnd::RunSumijiCheck(const LMPAYLOAD_PARAMS&, LMRESP_ANSWER*) { return 0; }
-int CMainWnd::RunReprintConfirm(const LMPAYLOAD_PARAMS&, int32_t*) { return 0; }
+namespace {
+
+// The thread of a confirmation with the "不再显示本信息" box: five tries,
+// owned by the foreground window for the first three.
+template <class TConfirm>
+UINT RunDontShowConfirmThread(LPVOID pParam)
+{
+    auto* pSession = static_cast<CMainWnd*>(pParam);
+    return RunDialogThread(DialogHookProc, [pSession] {
+        RunConfirmTries(pSession, ConfirmParent::ForegroundFirstThree,
+                        [pSession](CWnd* pParent) { return TConfirm(pSession->GetTitle(), pParent); });
+    });
+}
+
+int AskDontShowConfirm(CMainWnd& session, const LMPAYLOAD_PARAMS& payload, AFX_THREADPROC pfnThreadProc,
+                       LMRESP_ANSWER* answer)
+{
+    session.SetTitle(FieldString(payload.szTitle));
+    // What the answer is when the thread ends without having run a try (it
+    // could not be started, or failed before its first try): a dialog that
+    // could not be created, box not ticked. Never the answer of an earlier
+    // request.
+    session.m_nDlgResult = -1;
+    session.m_nDlgCheck = 0;
+    RunDialogThreadAndWait(pfnThreadProc, &session);
+
+    answer->nAnswer = session.m_nDlgResult;
+    session.FillIdentity(answer);
+    return 1;
+}
+
+}  // namespace
+
+UINT DakokuCheckThreadProc(LPVOID pParam)
+{
+    return RunDontShowConfirmThread<CDakokuCheck>(pParam);
+}
+
+UINT SumijiCheckThreadProc(LPVOID pParam)
+{
+    return RunDontShowConfirmThread<CSumijiCheck>(pParam);
+}
+
+UINT ReprintConfirmThreadProc(LPVOID pParam)
+{
+    auto* pSession = static_cast<CMainWnd*>(pParam);
+    return RunDialogThread(DialogHookProc, [pSession] {
+        CReprintConfirm dlg(pSession->GetTitle(), pSession->m_nResumePage);
+        // Both buttons end the dialog with IDCANCEL: only the answer counts.
+        dlg.RunModal(&pSession->m_nReprintAnswer);
+    });
+}
+
+int CMainWnd::RunDakokuCheck(const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
+{
+    return AskDontShowConfirm(*this, payload, DakokuCheckThreadProc, answer);
+}
+
+int CMainWnd::RunSumijiCheck(const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
+{
+    return AskDontShowConfirm(*this, payload, SumijiCheckThreadProc, answer);
+}
+
+int CMainWnd::RunReprintConfirm(const LMPAYLOAD_PARAMS& payload, int32_t* pAnswer)
+{
+    SetTitle(FieldString(payload.szTitle));
+    m_nResumePage = payload.nParam1;
+    // Stays -1 unless the operator answers: the dialog could not be created
+    // (or its thread not started), and there is no retry.
+    m_nReprintAnswer = CReprintConfirm::kNoAnswer;
+    RunDialogThreadAndWait(ReprintConfirmThreadProc, this);
+    *pAnswer = m_nReprintAnswer;
+    return 1;
+}
