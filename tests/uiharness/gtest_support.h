@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
+#include "protocol/lmfields.h"
 #include "uiharness/foreground_holder.h"
+#include "uiharness/identity.h"
 #include "uiharness/outcome.h"
 #include "uiharness/qsmon_process.h"
+#include "uiharness/text.h"
 
 namespace qsui {
 
@@ -27,6 +33,31 @@ inline ::testing::AssertionResult ReplyArrives(PendingReply& pending, DWORD time
     if (!reply->Arrived())
         return ::testing::AssertionFailure() << reply->Describe();
     return ::testing::AssertionSuccess();
+}
+
+// The identity block of a dialog answer. Filled: bIdentity 1 and the names
+// the monitor reads (ComputerName, SessionUserName), neither empty. Not
+// filled: bIdentity 0 and both name fields never written (all zero).
+inline ::testing::AssertionResult IdentityBlockIs(const LMRESP_ANSWER& a, bool filled)
+{
+    auto allZero = [](const LMCHAR* first, const LMCHAR* last) {
+        return std::all_of(first, last, [](LMCHAR c) { return c == 0; });
+    };
+    const std::wstring computer = FromU16(ReadField(a.szComputer));
+    const std::wstring user = FromU16(ReadField(a.szUser));
+    ::testing::AssertionResult failure = ::testing::AssertionFailure()
+                                         << "bIdentity " << a.bIdentity << ", computer \"" << Narrow(computer)
+                                         << "\", user \"" << Narrow(user) << "\"; expected ";
+    if (filled) {
+        if (a.bIdentity == 1 && !computer.empty() && computer == ComputerName() && !user.empty() &&
+            user == SessionUserName())
+            return ::testing::AssertionSuccess();
+        return failure << "1, \"" << Narrow(ComputerName()) << "\", \"" << Narrow(SessionUserName()) << "\"";
+    }
+    if (a.bIdentity == 0 && allZero(std::begin(a.szComputer), std::end(a.szComputer)) &&
+        allZero(std::begin(a.szUser), std::end(a.szUser)))
+        return ::testing::AssertionSuccess();
+    return failure << "0 and both name fields all zero";
 }
 
 class MonitorUiTest : public ::testing::Test {
