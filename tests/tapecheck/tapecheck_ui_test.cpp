@@ -3,8 +3,6 @@
 // low-remaining line say, how the dialog grows for a text too wide for its
 // line, how it is placed, and what each way of answering it sends back.
 #include <gtest/gtest.h>
-#include <windows.h>
-#include <wtsapi32.h>
 
 #include <algorithm>
 #include <memory>
@@ -16,6 +14,7 @@
 #include "tapecheck/program_templates.h"
 #include "tapecheck/template_layout.h"
 #include "uiharness/gtest_support.h"
+#include "uiharness/operator_action.h"
 #include "uiharness/operator_input.h"
 #include "uiharness/paths.h"
 #include "uiharness/requests.h"
@@ -360,85 +359,38 @@ TEST_F(TapeCheckUiTest, TakesTheForegroundAsAnUnownedTopmostWindow)
 
 // ---- Answers -------------------------------------------------------------------
 
-enum class Action { ClickOk, ClickCancel, Enter, Escape, AltF4 };
-
 struct AnswerCase {
     const char* name;
     int32_t command;
     bool tick;
-    Action action;
+    OperatorAction action;
     int32_t answer;
 };
 
+const OperatorAction kOk = OperatorAction::Click(IDOK);
+const OperatorAction kCancel = OperatorAction::Click(IDCANCEL);
+const OperatorAction kEnter = OperatorAction::Key(OperatorAction::Enter);
+const OperatorAction kEscape = OperatorAction::Key(OperatorAction::Escape);
+const OperatorAction kAltF4 = OperatorAction::Key(OperatorAction::AltF4);
+
 const AnswerCase kAnswerCases[] = {
-    {"OkTicked", 2, true, Action::ClickOk, IDOK},
-    {"CancelTicked", 2, true, Action::ClickCancel, IDCANCEL},
-    {"OkNotTicked", 2, false, Action::ClickOk, IDOK},
-    {"CancelNotTicked", 2, false, Action::ClickCancel, IDCANCEL},
-    {"EnterIsOk", 2, false, Action::Enter, IDOK},
-    {"EscapeIsCancel", 2, false, Action::Escape, IDCANCEL},
-    {"EnterTicked", 2, true, Action::Enter, IDOK},
-    {"EscapeTicked", 2, true, Action::Escape, IDCANCEL},
-    {"CloseBoxTicked", 2, true, Action::AltF4, IDCANCEL},
-    {"RemainOkTicked", 23, true, Action::ClickOk, IDOK},
-    {"RemainCancelTicked", 23, true, Action::ClickCancel, IDCANCEL},
-    {"RemainCancelNotTicked", 23, false, Action::ClickCancel, IDCANCEL},
+    {"OkTicked", 2, true, kOk, IDOK},
+    {"CancelTicked", 2, true, kCancel, IDCANCEL},
+    {"OkNotTicked", 2, false, kOk, IDOK},
+    {"CancelNotTicked", 2, false, kCancel, IDCANCEL},
+    {"EnterIsOk", 2, false, kEnter, IDOK},
+    {"EscapeIsCancel", 2, false, kEscape, IDCANCEL},
+    {"EnterTicked", 2, true, kEnter, IDOK},
+    {"EscapeTicked", 2, true, kEscape, IDCANCEL},
+    {"CloseBoxTicked", 2, true, kAltF4, IDCANCEL},
+    {"RemainOkTicked", 23, true, kOk, IDOK},
+    {"RemainCancelTicked", 23, true, kCancel, IDCANCEL},
+    {"RemainCancelNotTicked", 23, false, kCancel, IDCANCEL},
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-Outcome Perform(HWND dialog, Action action)
-{
-    switch (action) {
-    case Action::ClickOk:
-        return ClickButton(dialog, IDOK);
-    case Action::ClickCancel:
-        return ClickButton(dialog, IDCANCEL);
-    case Action::Enter:
-        return PressEnter(dialog);
-    case Action::Escape:
-        return PressEscape(dialog);
-    case Action::AltF4:
-        return PressAltF4(dialog);
-    }
-    return Outcome::Failure("no such action");
-}
-
-// The session's user name as the monitor reads it: the terminal-services
-// user of the session, else the user that runs the process.
-std::wstring SessionUserName()
-{
-    std::wstring name;
-    LPWSTR buffer = nullptr;
-    DWORD bytes = 0;
-    if (WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &buffer, &bytes) &&
-        buffer)
-        name = buffer;
-    if (buffer)
-        WTSFreeMemory(buffer);
-    if (name.empty()) {
-        wchar_t user[256] = {};
-        DWORD size = 256;
-        if (GetUserNameW(user, &size))
-            name = user;
-    }
-    return name;
-}
-
-std::wstring ComputerName()
-{
-    wchar_t computer[256] = {};
-    DWORD size = 256;
-    return GetComputerNameW(computer, &size) ? computer : L"";
-}
-
-template <size_t N>
-bool AllZero(const LMCHAR (&field)[N])
-{
-    return std::all_of(field, field + N, [](LMCHAR c) { return c == 0; });
 }
 
 class TapeCheckAnswers : public TapeCheckUiTest, public ::testing::WithParamInterface<AnswerCase> {};
@@ -455,20 +407,9 @@ TEST_P(TapeCheckAnswers, ReportTheButtonAndTheBox)
     Reply reply;
     ASSERT_TRUE(ReplyArrives(*m_pending, kWindowWaitMs, &reply));
     EXPECT_TRUE(Succeeded(WaitForGone(m_dialog, kShortWaitMs)));
-    const LMRESP_ANSWER& a = reply.response.u.answer;
     EXPECT_EQ(1, reply.Result());
-    EXPECT_EQ(c.answer, a.nAnswer);
-    if (c.tick) {
-        EXPECT_EQ(1, a.bIdentity);
-        EXPECT_EQ(ComputerName(), FromU16(ReadField(a.szComputer)));
-        EXPECT_EQ(SessionUserName(), FromU16(ReadField(a.szUser)));
-        EXPECT_FALSE(ReadField(a.szComputer).empty());
-        EXPECT_FALSE(ReadField(a.szUser).empty());
-    } else {
-        EXPECT_EQ(0, a.bIdentity);
-        EXPECT_TRUE(AllZero(a.szComputer));
-        EXPECT_TRUE(AllZero(a.szUser));
-    }
+    EXPECT_EQ(c.answer, reply.Answer());
+    EXPECT_TRUE(IdentityBlockIs(reply.response.u.answer, c.tick));
 }
 
 INSTANTIATE_TEST_SUITE_P(Operator, TapeCheckAnswers, ::testing::ValuesIn(kAnswerCases),
@@ -484,7 +425,7 @@ TEST_F(TapeCheckUiTest, BoxTickedThenClearedIsNotReported)
     Reply reply;
     ASSERT_TRUE(ReplyArrives(*m_pending, kWindowWaitMs, &reply));
     EXPECT_EQ(IDOK, reply.Answer());
-    EXPECT_EQ(0, reply.response.u.answer.bIdentity);
+    EXPECT_TRUE(IdentityBlockIs(reply.response.u.answer, false));
 }
 
 // F1, as the keyboard gives it to the control with the focus.
