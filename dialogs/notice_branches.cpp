@@ -100,15 +100,11 @@ int CMainWnd::RunPrintingSignal(const LMPAYLOAD_FORWARD& payload)
 
 int CMainWnd::RunDakokuPrint()
 {
+    // The printing dialog just closed is gone before the braille notice
+    // starts. A feed or braille notice that the last notice thread still
+    // shows stays up (a later request closes it as usual).
     ClosePrintingDialog();
-    // The wait is for the printing dialog just closed to be gone before the
-    // braille notice starts. A feed or braille notice that the last notice
-    // thread still shows stays up (a later request closes it as usual), and
-    // its thread is not waited for.
-    if (IsNoticeThreadHeldOpen(*this))
-        m_pNoticeThread.reset();
-    else
-        WaitNoticeThread();
+    WaitNoticeThread();
     KeepNoticeThread(m_pNoticeThread, StartNoticeThread(DakokuPrintThreadProc, this));
     return 1;
 }

@@ -3,6 +3,7 @@
 
 #include "app/lmuiapp.h"
 #include "dialogs/dakokuprint.h"
+#include "dialogs/notice_threads.h"
 #include "dialogs/printing.h"
 #include "dialogs/tapefeed.h"
 #include "framework/msgwait.h"
@@ -62,12 +63,17 @@ HWND CMainWnd::GetFeedNoticeWindow() const
 
 void CMainWnd::WaitNoticeThread()
 {
-    if (m_pNoticeThread) {
+    if (!m_pNoticeThread)
+        return;
+    // A notice that nobody has asked to close keeps its thread until a later
+    // request closes it: waiting for that thread here would stop the request
+    // service for good. It is forgotten instead, and the notice stays up.
+    if (!IsNoticeThreadHeldOpen(*this)) {
         // The notice thread may send to this thread's windows as it ends
         // (activation, an owned message box): those sends are answered
         // while waiting.
         const HANDLE hThread = m_pNoticeThread->m_hThread;
         WaitHandlingSentMessages(1, &hThread, INFINITE);
-        m_pNoticeThread.reset();
     }
+    m_pNoticeThread.reset();
 }
