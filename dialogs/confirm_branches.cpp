@@ -27,17 +27,7 @@ int AskDontShowConfirm(CMainWnd& session, const LMPAYLOAD_PARAMS& payload, AFX_T
                        LMRESP_ANSWER* answer)
 {
     session.SetTitle(FieldString(payload.szTitle));
-    // What the answer is when the thread ends without having run a try (it
-    // could not be started, or failed before its first try): a dialog that
-    // could not be created, box not ticked. Never the answer of an earlier
-    // request.
-    session.m_nDlgResult = -1;
-    session.m_nDlgCheck = 0;
-    RunDialogThreadAndWait(pfnThreadProc, &session);
-
-    answer->nAnswer = session.m_nDlgResult;
-    session.FillIdentity(answer);
-    return 1;
+    return AnswerConfirmation(session, pfnThreadProc, answer);
 }
 
 }  // namespace

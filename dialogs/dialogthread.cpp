@@ -26,3 +26,14 @@ BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CMainWnd* pSession)
     thread->Wait(INFINITE);
     return TRUE;
 }
+
+int AnswerConfirmation(CMainWnd& session, AFX_THREADPROC pfnThreadProc, LMRESP_ANSWER* answer)
+{
+    session.m_nDlgResult = -1;
+    session.m_nDlgCheck = 0;
+    RunDialogThreadAndWait(pfnThreadProc, &session);
+
+    answer->nAnswer = session.m_nDlgResult;
+    session.FillIdentity(answer);
+    return 1;
+}

@@ -116,3 +116,11 @@ void RunConfirmTries(CMainWnd* pSession, ConfirmParent parent, MakeDialog&& make
 // the session reports what a dialog that could not be created reports:
 // m_nDlgResult -1 and m_nDlgCheck 0; the result is then FALSE.
 BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CMainWnd* pSession);
+
+// The rest of a confirmation branch (commands 2, 10, 11, 23) once the session
+// holds what its dialog thread reads: runs pfnThreadProc and waits for it,
+// then answers with the dialog's result and the identity block. A thread
+// that ends without a try (it could not be started, or failed before its
+// first try) answers -1, box not ticked, never an earlier request's answer.
+// Returns 1, the branch's nResult.
+int AnswerConfirmation(CMainWnd& session, AFX_THREADPROC pfnThreadProc, LMRESP_ANSWER* answer);

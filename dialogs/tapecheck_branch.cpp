@@ -27,14 +27,7 @@ int AskTapeCheck(CMainWnd& session, const LMPAYLOAD_PARAMS& payload, const TapeC
     session.m_bLoadedWidthInMm = variant.bLoadedWidthInMm;
     session.m_bLowRemain = variant.bLowRemain;
     session.m_nCheckTemplate = variant.nTemplate;
-
-    // A thread that cannot be started reports what a dialog that cannot be
-    // created reports: -1, box not ticked.
-    RunDialogThreadAndWait(TapeCheckThreadProc, &session);
-
-    answer->nAnswer = session.m_nDlgResult;
-    session.FillIdentity(answer);
-    return 1;
+    return AnswerConfirmation(session, TapeCheckThreadProc, answer);
 }
 
 }  // namespace
