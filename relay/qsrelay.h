@@ -5,25 +5,34 @@
  * 32-bit build. It has two sides:
  *
  *  - the server side, used by the monitor: open a server by name, register a
- *    window that receives each request as a window message, answer and close
- *    each message, close the server;
+ *    window that receives each request as a posted window message, answer
+ *    and close each message, close the server;
  *  - the sender side, used by the print path and by tools: open a server by
  *    name, send one request and wait for its response with a time limit,
  *    close.
  *
- * Transport: one local named pipe per server name, in message mode. A request
- * frame is the bytes of an LMREQUEST, from 4 to 4096 bytes; a response frame
- * is the 1036 bytes of an LMRESPONSE (protocol/lmframe.h).
+ * Transport: one local named pipe per server name, in message mode; remote
+ * clients are refused. The pipe admits only the user who runs the server
+ * and the system, and every client is also checked to run as that user
+ * before its first request is taken. A request frame is the bytes of an
+ * LMREQUEST, from 4 to 4096 bytes; a response frame is the 1036 bytes of an
+ * LMRESPONSE (protocol/lmframe.h). A frame outside 4..4096 bytes is refused:
+ * the server disconnects that client without an answer.
  *
- * Pipe name: \\.\pipe\qsrelay\ followed by the server name, mapped so that
- * any name can be carried: '%', '\', '/' and every code unit below U+0020 are
+ * Pipe name: qsrelay\ followed by the server name, mapped so that any name
+ * can be carried: '%', '\', '/' and every code unit below U+0020 are
  * written as '%' and four uppercase hexadecimal digits of the UTF-16 unit
- * ("%005C" for a backslash); every other unit stands as it is. The mapping is
- * reversible: each '%' starts exactly one escape. An empty name, or one whose
- * mapped form exceeds 200 units, cannot be opened.
+ * ("%005C" for a backslash); every other unit stands as it is (spaces and
+ * quotes included). The mapping is reversible: each '%' starts exactly one
+ * escape. An empty name, or one whose mapped form exceeds 200 units, cannot
+ * be opened. Open the pipe by hand as \\?\pipe\qsrelay\<mapped name>: the
+ * \\.\pipe\ form would have Windows trim trailing dots and spaces from it.
+ * Pipe names compare without regard to case, and so do server names: while
+ * "Label" is served, "LABEL" cannot be opened as another server.
  *
  * All functions use the stdcall convention and are exported by their plain
- * names in both builds.
+ * names in both builds. None of them throws; none may be called from a
+ * DllMain.
  */
 #ifndef QSRELAY_H
 #define QSRELAY_H
@@ -40,63 +49,109 @@ extern "C" {
 #define QSRELAY_API __declspec(dllimport)
 #endif
 
-/* ---- Server side ------------------------------------------------------ */
+/* ---- Server side ------------------------------------------------------ *
+ *
+ * All calls for one server are made from one thread: the thread that owns
+ * the registered window. The relay serves the pipe on an I/O thread of its
+ * own. Each request is posted to the window as it arrives; several clients
+ * may be connected at once (up to about 250), and each client has at most
+ * one request in the window's hands: a further request it sends meanwhile
+ * waits until the first has been answered, so every client is answered in
+ * its own order.
+ */
 
 typedef void* HRTOUSERVER;
 
-/* Opens the server named name. Returns NULL when the name is empty or too
- * long, or when another process already serves that name. Requests that
- * arrive before a window is registered wait for it. */
+/* Opens the server named name and starts listening. Returns NULL when the
+ * name is NULL, empty or too long, when the name is already served in this
+ * session (by this or another process), or when the pipe cannot be made.
+ * Requests that arrive before a window is registered wait for it. */
 QSRELAY_API HRTOUSERVER WINAPI RtouInitServerW(const wchar_t* name);
 
-/* Registers hwnd to receive each request as message msg, posted to it:
- * wParam = sizeof(LMNOTIFY) of the build, lParam = address of an LMNOTIFY.
- * The notification and its request stay valid until RtouCloseMessage.
- * Returns 1 when registered; any other value is a failure (a NULL or unknown
- * server, a window that does not exist). */
+/* Registers hwnd, a window of this process, to receive each request as
+ * message msg, posted to it: wParam = sizeof(LMNOTIFY) of the build (24 or
+ * 12), lParam = address of an LMNOTIFY whose hMessage identifies the
+ * message, whose pRequest points to the request copied into a zero-filled
+ * buffer of LM_FRAME_BUFFER bytes (at least 1544; bytes past the frame read
+ * as 0), and whose third field holds the frame's length in bytes. The
+ * notification and its request stay valid until RtouCloseMessage for that
+ * message (or RtouCloseServer). Requests that were waiting are posted now.
+ * Returns 1 when registered; 0 for a NULL or unknown server, or a window
+ * that does not exist or belongs to another process. */
 QSRELAY_API int WINAPI RtouSetWindowCallback(HRTOUSERVER server, HWND hwnd, UINT msg);
 
-/* Sends the response to the client that sent the request of hMessage. The
- * bytes are copied before the call returns. A client that has gone away
- * costs nothing but that answer. Returns 1 when the response was queued. */
+/* Sends the response to the client that sent the request of hMessage. size
+ * must be 1036 (an LMRESPONSE); the bytes are copied before the call
+ * returns. Returns 1 when the response was queued for the client; 0 for an
+ * unknown server or message, a message already answered, a wrong size, or a
+ * client that has gone away (the answer is dropped; nothing else is lost). */
 QSRELAY_API int WINAPI RtouResponseMessage(HRTOUSERVER server, void* hMessage, const void* response,
                                           UINT size);
 
-/* Ends the message: its notification and request are freed. */
+/* Ends the message: its notification and request are freed. A message
+ * closed without a response gets none: its client is disconnected. A
+ * message that is never answered nor closed is simply never answered; the
+ * sender's time limit tells the sender. Returns 1 when the message was
+ * closed, 0 for an unknown server or message. */
 QSRELAY_API int WINAPI RtouCloseMessage(HRTOUSERVER server, void* hMessage);
 
-/* Closes the server: stops listening, drops every client and every message
- * that was not closed. */
+/* Closes the server: stops listening, disconnects every client, frees every
+ * message that was not closed. Called on the window's thread while the
+ * window exists, it also takes the freed messages' notifications out of the
+ * window's queue; otherwise the window must not read any notification of
+ * this server after the call. Returns 1 when the server was closed, 0 for a
+ * NULL or unknown server. */
 QSRELAY_API int WINAPI RtouCloseServer(HRTOUSERVER server);
 
-/* ---- Sender side ------------------------------------------------------ */
+/* ---- Sender side ------------------------------------------------------ *
+ *
+ * A client is one connection; it sends one request at a time and is used by
+ * one thread at a time. Different clients may be used on different threads
+ * at once. Time limits are in milliseconds; INFINITE means none.
+ */
 
 typedef struct RTOUCLIENT_* HRTOUCLIENT;
 
 enum {
     RTOU_OK = 0,
-    RTOU_E_ARGS = 1,         /* bad arguments */
-    RTOU_E_NOSERVER = 2,     /* no server of that name could be reached */
-    RTOU_E_TIMEOUT = 3,      /* the time limit passed without a response */
-    RTOU_E_DISCONNECTED = 4, /* the server closed the connection (a rejected
-                                frame, or the server ended) */
-    RTOU_E_IO = 5,           /* any other failure of the transport */
-    RTOU_E_BROKEN = 6        /* the client gave up on an earlier request; close it */
+    RTOU_E_ARGS = 1,         /* bad arguments: a NULL pointer, or a server
+                                name that cannot be served (empty, too long) */
+    RTOU_E_NOSERVER = 2,     /* no server of that name exists, or it refused
+                                this caller */
+    RTOU_E_TIMEOUT = 3,      /* the time limit passed: no free pipe instance
+                                (open), or no response (send) */
+    RTOU_E_DISCONNECTED = 4, /* the server closed the connection (a refused
+                                frame, a request closed without an answer,
+                                or the server ended) */
+    RTOU_E_IO = 5,           /* any other failure of the transport, or a
+                                response longer than the caller's buffer */
+    RTOU_E_BROKEN = 6        /* the client gave up on an earlier request;
+                                close it */
 };
 
-/* Connects to the server named name, waiting up to timeoutMs for a free pipe
- * instance. On success stores the client in *client and returns RTOU_OK. */
+/* Connects to the server named name. When every pipe instance is taken,
+ * waits up to timeoutMs for a free one (RTOU_E_TIMEOUT after that); when no
+ * server of that name exists, returns RTOU_E_NOSERVER at once. On success
+ * stores the client in *client and returns RTOU_OK; otherwise *client is
+ * NULL (when client is not NULL). */
 QSRELAY_API int WINAPI RtouClientOpenW(const wchar_t* name, DWORD timeoutMs, HRTOUCLIENT* client);
 
-/* Sends one request frame (4 to 4096 bytes) and waits up to timeoutMs for
- * its response. On RTOU_OK the response's bytes are in response and their
- * number in *responseSize (1036 for a well-formed response). After a time-out
- * the client is broken: later calls return RTOU_E_BROKEN. */
+/* Sends one request frame of requestSize bytes, unchanged, and waits up to
+ * timeoutMs for its response (the limit covers both). The server accepts 4
+ * to 4096 bytes; any other length ends in RTOU_E_DISCONNECTED. On RTOU_OK
+ * the response's bytes are in response and their number in *responseSize
+ * (1036 for a well-formed response); responseSize may be NULL. When the
+ * response is longer than responseCapacity nothing is copied, *responseSize
+ * holds its length, and the result is RTOU_E_IO; the client stays usable.
+ * After RTOU_E_TIMEOUT, or RTOU_E_IO for a failure of the transport, the
+ * client is broken: later calls return RTOU_E_BROKEN. After
+ * RTOU_E_DISCONNECTED they return that again. */
 QSRELAY_API int WINAPI RtouClientSend(HRTOUCLIENT client, const void* request, DWORD requestSize,
                                      void* response, DWORD responseCapacity, DWORD* responseSize,
                                      DWORD timeoutMs);
 
-/* Closes the connection. */
+/* Closes the connection and frees the client; NULL is ignored. A request
+ * still in the server's hands is answered into the void. */
 QSRELAY_API void WINAPI RtouClientClose(HRTOUCLIENT client);
 
 #ifdef __cplusplus

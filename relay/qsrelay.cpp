@@ -1,0 +1,169 @@
+// The exported functions: argument checks, the table of open servers, and
+// the hooks of the recording build. No exception leaves this file.
+#include "relay/qsrelay.h"
+
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "relay/recorder.h"
+#include "relay/relayclient.h"
+#include "relay/relayserver.h"
+#include "relay/srwlock.h"
+
+namespace {
+
+using relay::CLockGuard;
+using relay::CRelayClient;
+using relay::CRelayServer;
+
+// Every server handed out and not yet closed: a handle is used only after
+// it has been found here.
+relay::CLock g_serversLock;
+std::set<CRelayServer*> g_servers;
+
+CRelayServer* FindServer(HRTOUSERVER handle)
+{
+    CLockGuard guard(g_serversLock);
+    auto it = g_servers.find(static_cast<CRelayServer*>(handle));
+    return it == g_servers.end() ? nullptr : *it;
+}
+
+CRelayServer* TakeServer(HRTOUSERVER handle)
+{
+    CLockGuard guard(g_serversLock);
+    auto it = g_servers.find(static_cast<CRelayServer*>(handle));
+    if (it == g_servers.end())
+        return nullptr;
+    CRelayServer* server = *it;
+    g_servers.erase(it);
+    return server;
+}
+
+[[maybe_unused]] unsigned long long Hex(const void* p)
+{
+    return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p));
+}
+
+}  // namespace
+
+extern "C" {
+
+HRTOUSERVER WINAPI RtouInitServerW(const wchar_t* name)
+{
+    try {
+        HRTOUSERVER result = nullptr;
+        if (!relay::RecordingInitNull()) {
+            std::unique_ptr<CRelayServer> server = CRelayServer::Open(name);
+            if (server) {
+                CLockGuard guard(g_serversLock);
+                g_servers.insert(server.get());
+                result = server.release();
+            }
+        }
+        QSRELAY_RECORD("RtouInitServerW name=%s ret=%llx", relay::RecordText(name).c_str(), Hex(result));
+        return result;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int WINAPI RtouSetWindowCallback(HRTOUSERVER server, HWND hwnd, UINT msg)
+{
+    try {
+        int forced = 0;
+        const bool isForced = relay::RecordingCallbackResult(&forced);
+        int result = 0;
+        if (!isForced || forced == 1) {
+            CRelayServer* s = FindServer(server);
+            result = s && s->SetWindow(hwnd, msg) ? 1 : 0;
+        }
+        if (isForced)
+            result = forced;
+        QSRELAY_RECORD("RtouSetWindowCallback server=%llx hwnd=%llx msg=%u ret=%d", Hex(server), Hex(hwnd), msg,
+                       result);
+        return result;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int WINAPI RtouResponseMessage(HRTOUSERVER server, void* hMessage, const void* response, UINT size)
+{
+    try {
+        CRelayServer* s = FindServer(server);
+        const auto id = reinterpret_cast<uintptr_t>(hMessage);
+#ifdef QSRELAY_RECORDING
+        int32_t command = 0;
+        const bool known = s && s->CommandOf(id, &command);
+        int32_t nResult = 0;
+        if (response && size >= sizeof nResult)
+            std::memcpy(&nResult, response, sizeof nResult);
+        QSRELAY_RECORD("RtouResponseMessage server=%llx msg=%llx size=%u cmd=%s nResult=%s", Hex(server),
+                       Hex(hMessage), size, known ? std::to_string(command).c_str() : "?",
+                       response && size >= sizeof nResult ? std::to_string(nResult).c_str() : "?");
+#endif
+        return s && s->Respond(id, response, size) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int WINAPI RtouCloseMessage(HRTOUSERVER server, void* hMessage)
+{
+    try {
+        QSRELAY_RECORD("RtouCloseMessage server=%llx msg=%llx", Hex(server), Hex(hMessage));
+        CRelayServer* s = FindServer(server);
+        return s && s->CloseMessage(reinterpret_cast<uintptr_t>(hMessage)) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int WINAPI RtouCloseServer(HRTOUSERVER server)
+{
+    try {
+        std::unique_ptr<CRelayServer> s(TakeServer(server));
+        QSRELAY_RECORD("RtouCloseServer server=%llx window_alive=%d", Hex(server),
+                       s && IsWindow(s->Window()) ? 1 : 0);
+        return s ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int WINAPI RtouClientOpenW(const wchar_t* name, DWORD timeoutMs, HRTOUCLIENT* client)
+{
+    try {
+        if (!client)
+            return RTOU_E_ARGS;
+        *client = nullptr;
+        std::unique_ptr<CRelayClient> opened;
+        const int result = CRelayClient::Open(name, timeoutMs, &opened);
+        if (result == RTOU_OK)
+            *client = reinterpret_cast<HRTOUCLIENT>(opened.release());
+        return result;
+    } catch (...) {
+        return RTOU_E_IO;
+    }
+}
+
+int WINAPI RtouClientSend(HRTOUCLIENT client, const void* request, DWORD requestSize, void* response,
+                          DWORD responseCapacity, DWORD* responseSize, DWORD timeoutMs)
+{
+    if (!client)
+        return RTOU_E_ARGS;
+    try {
+        return reinterpret_cast<CRelayClient*>(client)->Send(request, requestSize, response, responseCapacity,
+                                                             responseSize, timeoutMs);
+    } catch (...) {
+        return RTOU_E_IO;
+    }
+}
+
+void WINAPI RtouClientClose(HRTOUCLIENT client)
+{
+    delete reinterpret_cast<CRelayClient*>(client);
+}
+
+}  // extern "C"

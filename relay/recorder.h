@@ -1,0 +1,33 @@
+// Hooks of the recording test build (see recording.cpp). In the real relay
+// they vanish: QSRELAY_RECORD evaluates nothing and the queries say "not
+// set".
+#pragma once
+
+#include <string>
+
+#ifdef QSRELAY_RECORDING
+
+namespace relay {
+// Appends one line, with a monotonic timestamp in microseconds, to the log
+// named by QSRELAY_LOG; does nothing when that is not set.
+void RecordLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The UTF-8 form of a wide string, for the log.
+std::string RecordText(const wchar_t* text);
+// QSRELAY_INIT_NULL=1: RtouInitServerW is to fail.
+bool RecordingInitNull();
+// QSRELAY_CALLBACK_RESULT=<int>: the result RtouSetWindowCallback is to give.
+bool RecordingCallbackResult(int* result);
+}  // namespace relay
+
+#define QSRELAY_RECORD(...) ::relay::RecordLine(__VA_ARGS__)
+
+#else
+
+namespace relay {
+inline bool RecordingInitNull() { return false; }
+inline bool RecordingCallbackResult(int*) { return false; }
+}  // namespace relay
+
+#define QSRELAY_RECORD(...) ((void)0)
+
+#endif

@@ -1,0 +1,549 @@
+#include "relay/relayserver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "relay/pipename.h"
+#include "relay/recorder.h"
+
+namespace relay {
+
+namespace {
+
+// Listening instances kept ready, so that a client rarely finds the pipe
+// busy, and the most instances (listening and connected) at once.
+constexpr size_t kSpareListeners = 2;
+constexpr size_t kMaxInstances = 256;
+// How long closing the server waits for cancelled I/O to come back.
+constexpr DWORD kDrainMs = 5000;
+
+constexpr ULONG_PTR kWakeKey = 0;
+
+}  // namespace
+
+// One request between its arrival and RtouCloseMessage.
+struct CRelayServer::Message {
+    uintptr_t id = 0;
+    Instance* instance = nullptr;  // the client waiting for the answer, while it does
+    bool answered = false;
+    LMNOTIFY notify = {};
+    alignas(8) uint8_t request[LM_FRAME_BUFFER];
+};
+
+// One instance of the pipe: listening, then serving one client.
+struct CRelayServer::Instance {
+    enum class State { Idle, Listening, Connected, Dead };
+
+    explicit Instance(HANDLE h) { pipe.Attach(h); }
+
+    CFileHandle pipe;
+    OVERLAPPED readOv = {};   // the connect, then every read
+    OVERLAPPED writeOv = {};
+    State state = State::Idle;
+    bool readPending = false;
+    bool writePending = false;
+    bool identityChecked = false;
+    bool writeQueued = false;  // an answer waits in writeBuffer
+    bool abandon = false;      // drop this client at the next turn
+    uintptr_t awaiting = 0;    // the message posted for it and not yet answered
+    bool holding = false;      // a further frame waits in readBuffer
+    DWORD heldLength = 0;
+    uint8_t readBuffer[LM_FRAME_MAX + 1];
+    uint8_t writeBuffer[LM_RESPONSE_SIZE];
+};
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
+{
+    const std::wstring mapped = MapServerName(name);
+    if (mapped.empty())
+        return nullptr;
+    std::unique_ptr<CRelayServer> server(new CRelayServer);
+    server->m_pipePath = PipePathOf(name);
+    if (!server->m_user.Load() || !server->m_security.Build(server->m_user.Sid()))
+        return nullptr;
+
+    // The first pipe instance refuses a name that is served already; the
+    // guard object says the same where that flag is not enforced.
+    HANDLE guard = CreateMutexW(server->m_security.Attributes(), FALSE, ServerGuardNameOf(mapped).c_str());
+    const DWORD guardError = GetLastError();
+    if (!guard)
+        return nullptr;
+    server->m_guard.Attach(guard);
+    if (guardError == ERROR_ALREADY_EXISTS)
+        return nullptr;
+
+    HANDLE first = server->CreatePipeInstance(true);
+    if (first == INVALID_HANDLE_VALUE)
+        return nullptr;
+    server->m_instances.push_back(std::make_unique<Instance>(first));
+
+    server->m_port.Attach(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
+    if (!server->m_port.IsValid())
+        return nullptr;
+
+    // The I/O thread keeps the DLL loaded until it has ended.
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&IoThreadEntry),
+                       &module);
+    server->m_module = module;
+    server->m_thread.Attach(CreateThread(nullptr, 0, &IoThreadEntry, server.get(), 0, nullptr));
+    if (!server->m_thread.IsValid()) {
+        if (module)
+            FreeLibrary(module);
+        return nullptr;
+    }
+    return server;
+}
+
+CRelayServer::~CRelayServer()
+{
+    if (m_thread.IsValid()) {
+        {
+            CLockGuard guard(m_lock);
+            m_stopping = true;
+        }
+        Wake();
+        WaitForSingleObject(m_thread.Get(), INFINITE);
+    }
+    // Whatever is still in flight keeps its buffers: an instance whose I/O
+    // never came back is let go rather than freed under the platform's feet.
+    for (auto& instance : m_instances) {
+        if (instance->readPending || instance->writePending) {
+            instance->pipe.Close();
+            instance.release();
+        }
+    }
+    m_instances.clear();
+    PurgeQueuedNotifications();
+    m_messages.clear();
+}
+
+HANDLE CRelayServer::CreatePipeInstance(bool first)
+{
+    return CreateNamedPipeW(m_pipePath.c_str(),
+                            PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
+                            PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                            PIPE_UNLIMITED_INSTANCES, LM_RESPONSE_SIZE, LM_FRAME_MAX, 0,
+                            m_security.Attributes());
+}
+
+void CRelayServer::PurgeQueuedNotifications()
+{
+    // Only the window's own thread can take messages out of its queue.
+    if (!m_hwnd || m_msg == 0 || m_messages.empty() || !IsWindow(m_hwnd) ||
+        GetWindowThreadProcessId(m_hwnd, nullptr) != GetCurrentThreadId())
+        return;
+    std::vector<MSG> others;
+    MSG msg;
+    while (PeekMessageW(&msg, m_hwnd, m_msg, m_msg, PM_REMOVE | PM_QS_POSTMESSAGE)) {
+        bool ours = false;
+        for (const auto& entry : m_messages)
+            ours = ours || msg.lParam == reinterpret_cast<LPARAM>(&entry.second->notify);
+        if (!ours)
+            others.push_back(msg);
+    }
+    for (const MSG& other : others)
+        PostMessageW(other.hwnd, other.message, other.wParam, other.lParam);
+}
+
+// ---------------------------------------------------------------------------
+// The calls of the window's thread
+
+bool CRelayServer::SetWindow(HWND hwnd, UINT msg)
+{
+    DWORD process = 0;
+    if (!hwnd || !IsWindow(hwnd) || !GetWindowThreadProcessId(hwnd, &process) ||
+        process != GetCurrentProcessId())
+        return false;
+    CLockGuard guard(m_lock);
+    m_hwnd = hwnd;
+    m_msg = msg;
+    while (!m_unposted.empty()) {
+        const uintptr_t id = m_unposted.front();
+        m_unposted.pop_front();
+        auto it = m_messages.find(id);
+        if (it == m_messages.end() || Post(*it->second))
+            continue;
+        if (it->second->instance)
+            Abandon(it->second->instance);
+        m_messages.erase(it);
+    }
+    return true;
+}
+
+HWND CRelayServer::Window() const
+{
+    CLockGuard guard(m_lock);
+    return m_hwnd;
+}
+
+bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
+{
+    if (!response || !IsResponseFrame(size))
+        return false;
+    CLockGuard guard(m_lock);
+    auto it = m_messages.find(id);
+    if (it == m_messages.end() || it->second->answered)
+        return false;
+    Message& message = *it->second;
+    message.answered = true;
+    Instance* instance = message.instance;
+    message.instance = nullptr;
+    if (!instance || instance->awaiting != id || instance->state != Instance::State::Connected)
+        return false;
+    std::memcpy(instance->writeBuffer, response, LM_RESPONSE_SIZE);
+    instance->writeQueued = true;
+    m_work.push_back(instance);
+    Wake();
+    return true;
+}
+
+bool CRelayServer::CloseMessage(uintptr_t id)
+{
+    CLockGuard guard(m_lock);
+    auto it = m_messages.find(id);
+    if (it == m_messages.end())
+        return false;
+    std::unique_ptr<Message> message = std::move(it->second);
+    m_messages.erase(it);
+    m_unposted.erase(std::remove(m_unposted.begin(), m_unposted.end(), id), m_unposted.end());
+    if (!message->answered && message->instance && message->instance->awaiting == id)
+        Abandon(message->instance);
+    return true;
+}
+
+bool CRelayServer::CommandOf(uintptr_t id, int32_t* command) const
+{
+    CLockGuard guard(m_lock);
+    auto it = m_messages.find(id);
+    if (it == m_messages.end())
+        return false;
+    std::memcpy(command, it->second->request, sizeof *command);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Shared by both threads, under the lock
+
+bool CRelayServer::Post(Message& message)
+{
+    // Recorded before the post, so that the line comes before anything the
+    // window does with the notification.
+    [[maybe_unused]] int32_t command = 0;
+    std::memcpy(&command, message.request, sizeof command);
+    QSRELAY_RECORD("post msg=%llx cmd=%d", static_cast<unsigned long long>(message.id), command);
+    if (PostMessageW(m_hwnd, m_msg, sizeof(LMNOTIFY), reinterpret_cast<LPARAM>(&message.notify)))
+        return true;
+    QSRELAY_RECORD("post failed msg=%llx", static_cast<unsigned long long>(message.id));
+    return false;
+}
+
+void CRelayServer::Abandon(Instance* instance)
+{
+    instance->abandon = true;
+    m_work.push_back(instance);
+    Wake();
+}
+
+void CRelayServer::Wake()
+{
+    if (m_port.IsValid())
+        PostQueuedCompletionStatus(m_port.Get(), 0, kWakeKey, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The I/O thread
+
+DWORD WINAPI CRelayServer::IoThreadEntry(void* param)
+{
+    auto* server = static_cast<CRelayServer*>(param);
+    HMODULE module = server->m_module;
+    server->RunIoLoop();
+    // The server may be gone from here on.
+    if (module)
+        FreeLibraryAndExitThread(module, 0);
+    return 0;
+}
+
+void CRelayServer::RunIoLoop()
+{
+    try {
+        IoLoop();
+    } catch (...) {
+        // Out of memory: the server stops serving; closing it still works.
+    }
+}
+
+void CRelayServer::IoLoop()
+{
+    {
+        CLockGuard guard(m_lock);
+        for (Instance* instance : Snapshot()) {
+            if (instance->state == Instance::State::Idle)
+                Listen(instance);
+        }
+        EnsureListeners();
+    }
+    ULONGLONG drainEnd = 0;
+    for (;;) {
+        DWORD timeout = INFINITE;
+        {
+            CLockGuard guard(m_lock);
+            if (m_stopping) {
+                if (!drainEnd) {
+                    drainEnd = GetTickCount64() + kDrainMs;
+                    for (Instance* instance : Snapshot())
+                        Kill(instance);
+                }
+                if (m_instances.empty())
+                    return;
+                const ULONGLONG now = GetTickCount64();
+                if (now >= drainEnd)
+                    return;
+                timeout = static_cast<DWORD>(drainEnd - now);
+            }
+        }
+        DWORD bytes = 0;
+        ULONG_PTR key = 0;
+        OVERLAPPED* ov = nullptr;
+        const BOOL ok = GetQueuedCompletionStatus(m_port.Get(), &bytes, &key, &ov, timeout);
+        const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+        if (!ov) {
+            if (!ok && error != WAIT_TIMEOUT)
+                return;  // the port itself failed
+            CLockGuard guard(m_lock);
+            DoQueuedWork();
+            EnsureListeners();
+            continue;
+        }
+        CLockGuard guard(m_lock);
+        auto* instance = reinterpret_cast<Instance*>(key);
+        if (ov == &instance->readOv)
+            OnReadDone(instance, bytes, error);
+        else
+            OnWriteDone(instance, bytes, error);
+        if (m_failed || (m_stopping && m_instances.empty()))
+            return;
+        EnsureListeners();
+    }
+}
+
+bool CRelayServer::Listen(Instance* instance)
+{
+    if (!CreateIoCompletionPort(instance->pipe.Get(), m_port.Get(), reinterpret_cast<ULONG_PTR>(instance), 0)) {
+        Kill(instance);
+        return false;
+    }
+    instance->state = Instance::State::Listening;
+    ++m_listening;
+    instance->readOv = OVERLAPPED{};
+    if (ConnectNamedPipe(instance->pipe.Get(), &instance->readOv)) {
+        instance->readPending = true;  // its completion is queued all the same
+        return true;
+    }
+    switch (GetLastError()) {
+    case ERROR_IO_PENDING:
+        instance->readPending = true;
+        return true;
+    case ERROR_PIPE_CONNECTED:
+        OnConnected(instance);
+        return true;
+    default:
+        Kill(instance);
+        return false;
+    }
+}
+
+void CRelayServer::OnConnected(Instance* instance)
+{
+    --m_listening;
+    instance->state = Instance::State::Connected;
+    IssueRead(instance);
+}
+
+void CRelayServer::IssueRead(Instance* instance)
+{
+    instance->readOv = OVERLAPPED{};
+    // A read that finishes at once, or finds a longer frame, still queues
+    // its completion.
+    if (!ReadFile(instance->pipe.Get(), instance->readBuffer, sizeof instance->readBuffer, nullptr,
+                  &instance->readOv)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_IO_PENDING && error != ERROR_MORE_DATA) {
+            Kill(instance);
+            return;
+        }
+    }
+    instance->readPending = true;
+}
+
+void CRelayServer::OnReadDone(Instance* instance, DWORD bytes, DWORD error)
+{
+    instance->readPending = false;
+    switch (instance->state) {
+    case Instance::State::Dead:
+        Reap(instance);
+        return;
+    case Instance::State::Listening:
+        if (error == ERROR_SUCCESS || error == ERROR_PIPE_CONNECTED)
+            OnConnected(instance);
+        else
+            Kill(instance);
+        return;
+    default:
+        break;
+    }
+    // A failed read is the client gone; a frame too short or too long (more
+    // data) is refused by disconnecting without an answer.
+    if (error != ERROR_SUCCESS || CheckRequestFrame(bytes) != FrameStatus::Ok) {
+        Kill(instance);
+        return;
+    }
+    if (!instance->identityChecked) {
+        switch (CheckPipeClient(instance->pipe.Get(), m_user.Sid())) {
+        case ClientIdentity::SameUser:
+            instance->identityChecked = true;
+            break;
+        case ClientIdentity::OtherUser:
+            Kill(instance);
+            return;
+        case ClientIdentity::RevertFailed:
+            // This thread may still carry the client's identity: it must
+            // not serve anyone any more.
+            m_failed = true;
+            Kill(instance);
+            return;
+        }
+    }
+    if (instance->awaiting) {
+        instance->holding = true;
+        instance->heldLength = bytes;
+        return;
+    }
+    if (Deliver(instance, bytes))
+        IssueRead(instance);
+}
+
+void CRelayServer::OnWriteDone(Instance* instance, DWORD bytes, DWORD error)
+{
+    instance->writePending = false;
+    if (instance->state == Instance::State::Dead) {
+        Reap(instance);
+        return;
+    }
+    if (error != ERROR_SUCCESS || bytes != LM_RESPONSE_SIZE) {
+        Kill(instance);
+        return;
+    }
+    instance->awaiting = 0;
+    if (instance->holding) {
+        instance->holding = false;
+        if (Deliver(instance, instance->heldLength))
+            IssueRead(instance);
+    }
+}
+
+bool CRelayServer::Deliver(Instance* instance, DWORD length)
+{
+    auto message = std::make_unique<Message>();
+    DecodeRequestFrame(instance->readBuffer, length, message->request);
+    do {
+        message->id = m_nextId++;
+    } while (message->id == 0 || m_messages.count(message->id));
+    message->instance = instance;
+    message->notify.hMessage = message->id;
+    message->notify.pRequest = reinterpret_cast<uintptr_t>(message->request);
+    message->notify.reserved = length;  // the frame's length; the monitor does not read it
+
+    Message& ref = *message;
+    m_messages.emplace(ref.id, std::move(message));
+    instance->awaiting = ref.id;
+    if (!m_hwnd) {
+        m_unposted.push_back(ref.id);
+        return true;
+    }
+    if (Post(ref))
+        return true;
+    // The window is gone (or its queue is full): nobody will answer.
+    m_messages.erase(ref.id);
+    Kill(instance);
+    return false;
+}
+
+void CRelayServer::DoQueuedWork()
+{
+    while (!m_work.empty()) {
+        Instance* instance = m_work.back();
+        m_work.pop_back();
+        if (instance->state != Instance::State::Connected)
+            continue;
+        if (instance->abandon) {
+            Kill(instance);
+            continue;
+        }
+        if (!instance->writeQueued || instance->writePending)
+            continue;
+        instance->writeQueued = false;
+        instance->writeOv = OVERLAPPED{};
+        if (!WriteFile(instance->pipe.Get(), instance->writeBuffer, LM_RESPONSE_SIZE, nullptr, &instance->writeOv) &&
+            GetLastError() != ERROR_IO_PENDING) {
+            Kill(instance);
+            continue;
+        }
+        instance->writePending = true;
+    }
+}
+
+void CRelayServer::EnsureListeners()
+{
+    while (!m_stopping && m_listening < kSpareListeners && m_instances.size() < kMaxInstances) {
+        HANDLE pipe = CreatePipeInstance(false);
+        if (pipe == INVALID_HANDLE_VALUE)
+            return;
+        m_instances.push_back(std::make_unique<Instance>(pipe));
+        if (!Listen(m_instances.back().get()))
+            return;
+    }
+}
+
+void CRelayServer::Kill(Instance* instance)
+{
+    if (instance->state == Instance::State::Dead)
+        return;
+    if (instance->state == Instance::State::Listening)
+        --m_listening;
+    instance->state = Instance::State::Dead;
+    if (instance->awaiting) {
+        auto it = m_messages.find(instance->awaiting);
+        if (it != m_messages.end() && it->second->instance == instance)
+            it->second->instance = nullptr;  // the message stays valid until closed
+        instance->awaiting = 0;
+    }
+    if (instance->readPending || instance->writePending)
+        CancelIoEx(instance->pipe.Get(), nullptr);
+    Reap(instance);
+}
+
+std::vector<CRelayServer::Instance*> CRelayServer::Snapshot() const
+{
+    std::vector<Instance*> all;
+    for (const auto& instance : m_instances)
+        all.push_back(instance.get());
+    return all;
+}
+
+void CRelayServer::Reap(Instance* instance)
+{
+    if (instance->state != Instance::State::Dead || instance->readPending || instance->writePending)
+        return;
+    m_work.erase(std::remove(m_work.begin(), m_work.end(), instance), m_work.end());
+    auto it = std::find_if(m_instances.begin(), m_instances.end(),
+                           [instance](const std::unique_ptr<Instance>& p) { return p.get() == instance; });
+    if (it != m_instances.end())
+        m_instances.erase(it);
+}
+
+}  // namespace relay

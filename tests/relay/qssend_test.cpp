@@ -1,0 +1,324 @@
+// qssend driven as a separate process against a server hosted here: its
+// arguments, the request it builds, the JSON it prints, its exit codes, and
+// --start.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+
+#include "child_process.h"
+#include "hosted_server.h"
+#include "protocol/lmfields.h"
+
+namespace {
+
+using namespace relaytest;
+
+const std::u16string kUser = u"us\"er\\\n中\x01\xD83D\xDE00\xDC00";
+const char kUserJson[] = "\"us\\\"er\\\\\\n中\\u0001\xF0\x9F\x98\x80\\udc00\"";
+
+// Answers with nResult 1 for known codes and fills the command's response
+// layout from the request: nParam1 -> nAnswer or nStatus, nParam2 ->
+// bIdentity, szTitle -> the computer name, and kUser as the user name.
+void LayoutResponder(const uint8_t* bytes, LMRESPONSE& response)
+{
+    LMREQUEST request;
+    std::memcpy(&request, bytes, sizeof request);
+    const LMPAYLOAD_PARAMS& p = request.u.params;
+    response.nResult = IsKnownCommand(request.nCommand) ? 1 : 0;
+    switch (request.nCommand) {
+    case 1: case 15: case 26: case 2: case 10: case 11: case 23:
+        response.u.answer.nAnswer = p.nParam1;
+        response.u.answer.bIdentity = p.nParam2;
+        WriteField(response.u.answer.szComputer, ReadField(p.szTitle));
+        WriteField(response.u.answer.szUser, kUser);
+        break;
+    case 4:
+        WriteField(response.u.identity.szQueryComputer, ReadField(p.szTitle));
+        WriteField(response.u.identity.szQueryUser, kUser);
+        break;
+    case 7: case 19: case 21:
+        response.u.status.nStatus = p.nParam1;
+        break;
+    default:
+        std::memset(&response.u, 0x5A, sizeof response.u);  // nothing of it may show
+        break;
+    }
+}
+
+std::wstring Qssend() { return BesideTestProgram(L"qssend.exe"); }
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+TEST(Qssend, RejectsBadArgumentsWithUsage)
+{
+    const std::vector<std::vector<std::wstring>> cases = {
+        {},
+        {L"--server"},
+        {L"--server", L"x"},
+        {L"--command", L"8"},
+        {L"--server", L"x", L"--command", L"abc"},
+        {L"--server", L"x", L"--command", L"8", L"--bogus", L"1"},
+        {L"--server", L"x", L"--command", L"8", L"--type", L"0x"},
+        {L"--server", L"x", L"--command", L"8", L"--type", L"12z"},
+        {L"--server", L"x", L"--command", L"8", L"--param1", L"4294967296"},
+        {L"--server", L"x", L"--command", L"8", L"--param1", L"-2147483649"},
+        {L"--server", L"x", L"--command", L"8", L"--timeout-ms", L"-1"},
+        {L"--server", L"x", L"--command", L"8", L"extra"},
+        {L"--server", L"x", L"--command", L"8", L"--title"},
+        {L"--start", L"qsmon.exe", L"--server", L"x", L"--command", L"8"},
+        {L"--start", L"qsmon.exe"},
+        {L"--server", L"x", L"--raw", L"C:\\no\\such\\file.bin"},
+    };
+    for (const auto& arguments : cases) {
+        const ChildResult r = RunChild(Qssend(), arguments);
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 2u);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find("qssend: "), std::string::npos);
+    }
+}
+
+TEST(Qssend, ExitsThreeWhenNoAnswerComes)
+{
+    HostedServer server(UniqueName(L"qssend-late"));
+    ASSERT_TRUE(server.registered());
+    const struct {
+        const char* what;
+        std::wstring server;
+        std::wstring command;
+    } cases[] = {
+        {"no such server", UniqueName(L"qssend-nobody"), L"8"},
+        {"never answered", server.name(), std::to_wstring(kIgnoreCommand)},
+        {"closed without an answer", server.name(), std::to_wstring(kCloseUnansweredCommand)},
+    };
+    for (const auto& c : cases) {
+        const ChildResult r =
+            RunChild(Qssend(), {L"--server", c.server, L"--command", c.command, L"--timeout-ms", L"500"});
+        ASSERT_TRUE(r.finished) << c.what;
+        EXPECT_EQ(r.exitCode, 3u) << c.what;
+        EXPECT_TRUE(r.out.empty()) << c.what;
+        // One clear line.
+        EXPECT_EQ(r.err.find("qssend: "), 0u) << c.what;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.what << ": " << r.err;
+    }
+}
+
+TEST(Qssend, PrintsTheFieldsOfTheCommandsResponseLayout)
+{
+    HostedServer::Options options;
+    options.responder = LayoutResponder;
+    HostedServer server(UniqueName(L"qssend-json"), options);
+    ASSERT_TRUE(server.registered());
+    const std::string user = kUserJson;
+    const struct {
+        int command;
+        std::vector<std::wstring> fields;
+        std::string json;
+    } cases[] = {
+        {1, {L"--param1", L"6"}, "{\"nResult\":1,\"nAnswer\":6}"},
+        {15, {L"--param1", L"2"}, "{\"nResult\":1,\"nAnswer\":2}"},
+        {26, {L"--param1", L"-1"}, "{\"nResult\":1,\"nAnswer\":-1}"},
+        {2, {L"--param1", L"1", L"--param2", L"0"}, "{\"nResult\":1,\"nAnswer\":1,\"bIdentity\":0}"},
+        {10, {L"--param1", L"2", L"--param2", L"2"}, "{\"nResult\":1,\"nAnswer\":2,\"bIdentity\":2}"},
+        {11, {L"--param1", L"1", L"--param2", L"1", L"--title", L"PC \"1\""},
+         "{\"nResult\":1,\"nAnswer\":1,\"bIdentity\":1,\"szComputer\":\"PC \\\"1\\\"\",\"szUser\":" + user + "}"},
+        {23, {L"--param1", L"-1", L"--param2", L"1", L"--title", L"主机"},
+         "{\"nResult\":1,\"nAnswer\":-1,\"bIdentity\":1,\"szComputer\":\"主机\",\"szUser\":" + user + "}"},
+        {4, {L"--title", L"C:\\PC"}, "{\"nResult\":1,\"szQueryComputer\":\"C:\\\\PC\",\"szQueryUser\":" + user + "}"},
+        {7, {L"--param1", L"1"}, "{\"nResult\":1,\"nStatus\":1}"},
+        {19, {L"--param1", L"0x7fffffff"}, "{\"nResult\":1,\"nStatus\":2147483647}"},
+        {21, {L"--param1", L"0"}, "{\"nResult\":1,\"nStatus\":0}"},
+        {8, {}, "{\"nResult\":1}"},
+        {3, {L"--param1", L"1"}, "{\"nResult\":1}"},
+        {255, {}, "{\"nResult\":1}"},
+        {9, {}, "{\"nResult\":0}"},
+        {-1, {}, "{\"nResult\":0}"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::wstring> arguments = {L"--server", server.name(), L"--command", std::to_wstring(c.command)};
+        arguments.insert(arguments.end(), c.fields.begin(), c.fields.end());
+        const ChildResult r = RunChild(Qssend(), arguments);
+        ASSERT_TRUE(r.finished) << "command " << c.command;
+        EXPECT_EQ(r.exitCode, 0u) << "command " << c.command << ": " << r.err;
+        EXPECT_EQ(Trimmed(r.out), c.json) << "command " << c.command;
+    }
+}
+
+TEST(Qssend, BuildsTheRequestFromTheFieldsInTheOrderGiven)
+{
+    HostedServer server(UniqueName(L"qssend-request"));
+    ASSERT_TRUE(server.registered());
+
+    auto sent = [&](std::vector<std::wstring> fields) -> LMREQUEST {
+        const size_t before = server.ReceivedCount();
+        std::vector<std::wstring> arguments = {L"--server", server.name()};
+        arguments.insert(arguments.end(), fields.begin(), fields.end());
+        const ChildResult r = RunChild(Qssend(), arguments);
+        EXPECT_EQ(r.exitCode, 0u) << r.err;
+        LMREQUEST request;
+        std::memset(&request, 0xCC, sizeof request);
+        const std::vector<Received> all = server.Requests();
+        EXPECT_EQ(all.size(), before + 1);
+        if (all.size() == before + 1) {
+            EXPECT_EQ(all.back().frameLength, LM_REQUEST_SIZE);
+            std::memcpy(&request, all.back().buffer.data(), sizeof request);
+        }
+        return request;
+    };
+    auto zeroRequest = [](int32_t command) {
+        LMREQUEST request;
+        std::memset(&request, 0, sizeof request);
+        request.nCommand = command;
+        return request;
+    };
+    auto expectBytes = [](const LMREQUEST& actual, const LMREQUEST& expected, const char* what) {
+        EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0) << what;
+    };
+
+    {
+        LMREQUEST expected = zeroRequest(1);
+        WriteField(expected.u.msgbox.szTitle, u"标题 \"q\"");
+        WriteField(expected.u.msgbox.szText, u"第一行\n😀");
+        expected.u.msgbox.uType = 0x10001;
+        expectBytes(sent({L"--command", L"1", L"--title", L"标题 \"q\"", L"--text", L"第一行\n😀", L"--type",
+                          L"0x10001"}),
+                    expected, "message box");
+    }
+    {
+        LMREQUEST expected = zeroRequest(2);
+        WriteField(expected.u.params.szTitle, u"T");
+        expected.u.params.nParam1 = -1;
+        expected.u.params.nParam2 = 0x7fffffff;
+        expected.u.params.nParam3 = -2147483647 - 1;
+        expected.u.params.nParam4 = -1;
+        expectBytes(sent({L"--command", L"2", L"--title", L"T", L"--param1", L"-1", L"--param2", L"0x7FFFFFFF",
+                          L"--param3", L"-2147483648", L"--param4", L"0xffffffff"}),
+                    expected, "parameters");
+    }
+    {
+        LMREQUEST expected = zeroRequest(18);
+        expected.u.forward.nWParam = -5;
+        expected.u.forward.nLParam = 0x10;
+        expectBytes(sent({L"--command", L"18", L"--wparam", L"-5", L"--lparam", L"-0x10", L"--lparam", L"16"}),
+                    expected, "forwarded values, last one wins");
+    }
+    {
+        LMREQUEST expected = zeroRequest(17);
+        WriteField(expected.u.viewer.szIniPath, u"C:\\dir with space\\预览.ini");
+        expectBytes(sent({L"--command", L"17", L"--ini", L"C:\\dir with space\\预览.ini"}), expected, "ini path");
+    }
+    {
+        LMREQUEST expected = zeroRequest(18);
+        WriteField(expected.u.params.szTitle, u"abc");
+        expected.u.forward.nWParam = 5;  // over the first two characters
+        expectBytes(sent({L"--command", L"18", L"--title", L"abc", L"--wparam", L"5"}), expected, "title, then wparam");
+        expected = zeroRequest(18);
+        WriteField(expected.u.params.szTitle, u"abc");
+        expectBytes(sent({L"--command", L"18", L"--wparam", L"5", L"--title", L"abc"}), expected, "wparam, then title");
+    }
+    {
+        const std::wstring longTitle(300, L'长');
+        LMREQUEST expected = zeroRequest(13);
+        WriteField(expected.u.params.szTitle, std::u16string(LM_TITLE_CHARS - 1, u'长'));
+        expectBytes(sent({L"--command", L"13", L"--title", longTitle}), expected, "title cut to its field");
+    }
+}
+
+TEST(Qssend, SendsARawFrameUnchanged)
+{
+    HostedServer::Options options;
+    options.responder = LayoutResponder;
+    HostedServer server(UniqueName(L"qssend-raw"), options);
+    ASSERT_TRUE(server.registered());
+    wchar_t dir[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
+    const std::wstring path = std::wstring(dir) + L"qssend-raw-" + std::to_wstring(GetCurrentProcessId()) + L".bin";
+
+    const struct {
+        std::vector<uint8_t> frame;
+        std::vector<std::wstring> extra;
+        int exitCode;
+        std::string json;
+    } cases[] = {
+        {{7, 0, 0, 0, 0xAA, 0xBB}, {}, 0, "{\"nResult\":1,\"nStatus\":0}"},  // layout from the frame's code
+        {{7, 0, 0, 0, 0xAA, 0xBB}, {L"--command", L"8"}, 0, "{\"nResult\":1}"},
+        {{7, 0, 0}, {}, 3, ""},  // too short: refused by the server
+    };
+    for (const auto& c : cases) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, c.frame.data(), static_cast<DWORD>(c.frame.size()), &written, nullptr);
+        CloseHandle(file);
+        const size_t before = server.ReceivedCount();
+        std::vector<std::wstring> arguments = {L"--server", server.name(), L"--raw", path};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const ChildResult r = RunChild(Qssend(), arguments);
+        EXPECT_EQ(r.exitCode, static_cast<DWORD>(c.exitCode)) << r.err;
+        EXPECT_EQ(Trimmed(r.out), c.json);
+        if (c.exitCode == 0) {
+            ASSERT_EQ(server.ReceivedCount(), before + 1);
+            const Received last = server.Requests().back();
+            EXPECT_EQ(last.frameLength, c.frame.size());
+            EXPECT_TRUE(std::equal(c.frame.begin(), c.frame.end(), last.buffer.begin()));
+        }
+    }
+    DeleteFileW(path.c_str());
+}
+
+TEST(Qssend, StartsAMonitorAndWaitsUntilItAnswers)
+{
+    const std::wstring host = BesideTestProgram(L"relay_echo_host.exe");
+    const std::wstring name = UniqueName(L"qssend start \"quoted\"");
+    const ChildResult started = RunChild(Qssend(), {L"--start", host, L"--server", name, L"--timeout-ms", L"30000"});
+    ASSERT_TRUE(started.finished);
+    ASSERT_TRUE(started.outputClosed) << "the monitor holds on to qssend's output";
+    ASSERT_EQ(started.exitCode, 0u) << started.err;
+    const std::string out = Trimmed(started.out);
+    ASSERT_EQ(out.rfind("{\"pid\":", 0), 0u) << out;
+    const DWORD pid = static_cast<DWORD>(std::stoul(out.substr(7)));
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    ASSERT_NE(process, nullptr) << "the monitor should still run";
+
+    // The name on its command line is the one it serves; another server of
+    // that name, even in another process, is refused.
+    EXPECT_EQ(RtouInitServerW(name.c_str()), nullptr);
+
+    const ChildResult stop = RunChild(Qssend(), {L"--server", name, L"--command", L"255"});
+    EXPECT_EQ(stop.exitCode, 0u) << stop.err;
+    EXPECT_EQ(WaitForSingleObject(process, 30000), WAIT_OBJECT_0);
+    CloseHandle(process);
+}
+
+TEST(Qssend, StartExitsThreeWithoutAnAnswer)
+{
+    const struct {
+        const char* what;
+        std::wstring program;
+        std::wstring name;
+        const char* reason;
+    } cases[] = {
+        {"no such program", BesideTestProgram(L"no-such-program.exe"), UniqueName(L"start-missing"), "cannot start"},
+        {"a program that ends at once", Qssend(), UniqueName(L"start-ends"), "ended"},
+        {"a monitor that never serves", BesideTestProgram(L"relay_echo_host.exe"),
+         L"mute:" + UniqueName(L"start-mute"), "in time"},
+    };
+    for (const auto& c : cases) {
+        const ChildResult r =
+            RunChild(Qssend(), {L"--start", c.program, L"--server", c.name, L"--timeout-ms", L"1500"});
+        ASSERT_TRUE(r.finished) << c.what;
+        ASSERT_TRUE(r.outputClosed) << c.what << ": the monitor holds on to qssend's output";
+        EXPECT_EQ(r.exitCode, 3u) << c.what;
+        EXPECT_TRUE(r.out.empty()) << c.what;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+}  // namespace

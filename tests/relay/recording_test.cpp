@@ -1,0 +1,256 @@
+// The recording build of the relay (bin/recording/), loaded by path: its log
+// lines and the two switches that make the server calls fail.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "posted_message.h"
+#include "protocol/lmframe.h"
+#include "relay/qsrelay.h"
+
+namespace {
+
+using relaytest::BesideTestProgram;
+
+// The relay's functions, taken from the recording DLL.
+struct RecordingRelay {
+    HMODULE module = nullptr;
+    decltype(&RtouInitServerW) InitServer = nullptr;
+    decltype(&RtouSetWindowCallback) SetWindowCallback = nullptr;
+    decltype(&RtouResponseMessage) ResponseMessage = nullptr;
+    decltype(&RtouCloseMessage) CloseMessage = nullptr;
+    decltype(&RtouCloseServer) CloseServer = nullptr;
+    decltype(&RtouClientOpenW) ClientOpen = nullptr;
+    decltype(&RtouClientSend) ClientSend = nullptr;
+    decltype(&RtouClientClose) ClientClose = nullptr;
+
+    bool Load()
+    {
+        module = LoadLibraryW(BesideTestProgram(L"recording\\" QSRELAY_DLL_NAME).c_str());
+        if (!module)
+            return false;
+        Bind(InitServer, "RtouInitServerW");
+        Bind(SetWindowCallback, "RtouSetWindowCallback");
+        Bind(ResponseMessage, "RtouResponseMessage");
+        Bind(CloseMessage, "RtouCloseMessage");
+        Bind(CloseServer, "RtouCloseServer");
+        Bind(ClientOpen, "RtouClientOpenW");
+        Bind(ClientSend, "RtouClientSend");
+        Bind(ClientClose, "RtouClientClose");
+        return InitServer && SetWindowCallback && ResponseMessage && CloseMessage && CloseServer && ClientOpen &&
+               ClientSend && ClientClose;
+    }
+
+    template <typename F>
+    void Bind(F& function, const char* name)
+    {
+        function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    }
+
+    // One request through a fresh client; the RTOU_ code.
+    int Send(const std::wstring& name, int32_t command, DWORD timeoutMs)
+    {
+        HRTOUCLIENT client = nullptr;
+        int result = ClientOpen(name.c_str(), timeoutMs, &client);
+        if (result != RTOU_OK)
+            return result;
+        LMREQUEST request;
+        std::memset(&request, 0, sizeof request);
+        request.nCommand = command;
+        LMRESPONSE response;
+        result = ClientSend(client, &request, sizeof request, &response, sizeof response, nullptr, timeoutMs);
+        ClientClose(client);
+        return result;
+    }
+};
+
+std::string Hex(const void* p)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+    return text;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
+    out.resize(static_cast<size_t>(n) - 1);
+    return out;
+}
+
+struct LogLine {
+    unsigned long long time;
+    std::string text;
+};
+
+class RecordingLog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(relay.Load()) << "the recording relay is missing from bin\\recording";
+        wchar_t dir[MAX_PATH];
+        ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
+        logPath = std::wstring(dir) + L"qsrelay-recording-" + std::to_wstring(GetCurrentProcessId()) + L".log";
+        DeleteFileW(logPath.c_str());
+        SetEnvironmentVariableW(L"QSRELAY_LOG", logPath.c_str());
+        window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+    }
+
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"QSRELAY_LOG", nullptr);
+        SetEnvironmentVariableW(L"QSRELAY_INIT_NULL", nullptr);
+        SetEnvironmentVariableW(L"QSRELAY_CALLBACK_RESULT", nullptr);
+        if (window)
+            DestroyWindow(window);
+        DeleteFileW(logPath.c_str());
+    }
+
+    std::vector<LogLine> ReadLog()
+    {
+        std::vector<LogLine> lines;
+        HANDLE file = CreateFileW(logPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return lines;
+        std::string text;
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read)
+            text.append(buffer, read);
+        CloseHandle(file);
+        std::istringstream stream(text);
+        std::string line;
+        while (std::getline(stream, line)) {
+            const size_t space = line.find(' ');
+            LogLine entry{std::stoull(line.substr(0, space)), line.substr(space + 1)};
+            lines.push_back(entry);
+        }
+        return lines;
+    }
+
+    // Takes the next notification of the window, waiting up to 10 s.
+    const LMNOTIFY* NextNotification()
+    {
+        MSG msg;
+        if (!relaytest::WaitForPostedMessage(window, WM_LM_REQUEST, &msg, true))
+            return nullptr;
+        return reinterpret_cast<const LMNOTIFY*>(msg.lParam);
+    }
+
+    RecordingRelay relay;
+    std::wstring logPath;
+    HWND window = nullptr;
+};
+
+TEST_F(RecordingLog, RecordsEachServerCallAndEachPost)
+{
+    const std::wstring name = L"relaytest-记录 \"q\"-" + std::to_wstring(GetCurrentProcessId());
+    HRTOUSERVER server = relay.InitServer(name.c_str());
+    ASSERT_NE(server, nullptr);
+    ASSERT_EQ(relay.SetWindowCallback(server, window, WM_LM_REQUEST), 1);
+    auto client = std::async(std::launch::async, [&] { return relay.Send(name, LMCMD_GETIDENTITY, 10000); });
+    const LMNOTIFY* notify = NextNotification();
+    ASSERT_NE(notify, nullptr);
+    void* hMessage = reinterpret_cast<void*>(notify->hMessage);
+    LMRESPONSE response;
+    std::memset(&response, 0, sizeof response);
+    response.nResult = 1;
+    EXPECT_EQ(relay.ResponseMessage(server, hMessage, &response, sizeof response), 1);
+    EXPECT_EQ(relay.CloseMessage(server, hMessage), 1);
+    EXPECT_EQ(client.get(), RTOU_OK);
+    EXPECT_EQ(relay.CloseServer(server), 1);
+
+    const std::string s = Hex(server);
+    const std::string m = Hex(hMessage);
+    const std::vector<std::string> expected = {
+        "RtouInitServerW name=" + Utf8(name) + " ret=" + s,
+        "RtouSetWindowCallback server=" + s + " hwnd=" + Hex(window) + " msg=1125 ret=1",
+        "post msg=" + m + " cmd=4",
+        "RtouResponseMessage server=" + s + " msg=" + m + " size=1036 cmd=4 nResult=1",
+        "RtouCloseMessage server=" + s + " msg=" + m,
+        "RtouCloseServer server=" + s + " window_alive=1",
+    };
+    const std::vector<LogLine> lines = ReadLog();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].text, expected[i]);
+        if (i) {
+            EXPECT_GE(lines[i].time, lines[i - 1].time) << "timestamps run forward";
+        }
+    }
+}
+
+TEST_F(RecordingLog, TellsWhetherTheWindowStillExistedAtClose)
+{
+    HRTOUSERVER server = relay.InitServer(L"relaytest-recording-window");
+    ASSERT_NE(server, nullptr);
+    ASSERT_EQ(relay.SetWindowCallback(server, window, WM_LM_REQUEST), 1);
+    DestroyWindow(window);
+    window = nullptr;
+    EXPECT_EQ(relay.CloseServer(server), 1);
+    const std::vector<LogLine> lines = ReadLog();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text, "RtouCloseServer server=" + Hex(server) + " window_alive=0");
+}
+
+TEST_F(RecordingLog, InitNullMakesTheServerFail)
+{
+    SetEnvironmentVariableW(L"QSRELAY_INIT_NULL", L"1");
+    EXPECT_EQ(relay.InitServer(L"relaytest-recording-null"), nullptr);
+    EXPECT_EQ(relay.SetWindowCallback(nullptr, window, WM_LM_REQUEST), 0);
+    const std::vector<LogLine> lines = ReadLog();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "RtouInitServerW name=relaytest-recording-null ret=0");
+    EXPECT_EQ(lines[1].text, "RtouSetWindowCallback server=0 hwnd=" + Hex(window) + " msg=1125 ret=0");
+}
+
+TEST_F(RecordingLog, CallbackResultIsReturnedAndRegistersOnlyWhenOne)
+{
+    const struct {
+        const wchar_t* value;
+        int expected;
+        bool registers;
+    } cases[] = {
+        {L"0", 0, false},
+        {L"2", 2, false},
+        {L"-1", -1, false},
+        {L"1", 1, true},
+        {L"not a number", 1, true},  // ignored: the real result
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        const std::wstring name = L"relaytest-recording-callback-" + std::to_wstring(++round);
+        HRTOUSERVER server = relay.InitServer(name.c_str());
+        ASSERT_NE(server, nullptr);
+        SetEnvironmentVariableW(L"QSRELAY_CALLBACK_RESULT", c.value);
+        EXPECT_EQ(relay.SetWindowCallback(server, window, WM_LM_REQUEST), c.expected) << testing::PrintToString(
+            std::wstring(c.value));
+        SetEnvironmentVariableW(L"QSRELAY_CALLBACK_RESULT", nullptr);
+        // A request reaches the window only when it was registered.
+        auto client = std::async(std::launch::async, [&] { return relay.Send(name, LMCMD_NOP, 1000); });
+        const LMNOTIFY* notify = c.registers ? NextNotification() : nullptr;
+        if (notify) {
+            LMRESPONSE response = {};
+            relay.ResponseMessage(server, reinterpret_cast<void*>(notify->hMessage), &response, sizeof response);
+            relay.CloseMessage(server, reinterpret_cast<void*>(notify->hMessage));
+        }
+        EXPECT_EQ(client.get(), c.registers ? RTOU_OK : RTOU_E_TIMEOUT);
+        EXPECT_EQ(relay.CloseServer(server), 1);
+    }
+    const std::vector<LogLine> lines = ReadLog();
+    size_t posts = 0;
+    for (const auto& line : lines)
+        posts += line.text.rfind("post ", 0) == 0;
+    EXPECT_EQ(posts, 2u);
+}
+
+}  // namespace

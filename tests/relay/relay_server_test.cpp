@@ -1,0 +1,414 @@
+// The server calls as the monitor makes them: opening by name, registering
+// the window, answering and closing messages, and who may connect.
+#include <gtest/gtest.h>
+
+#include <aclapi.h>
+
+#include <cstring>
+#include <cwctype>
+#include <future>
+#include <thread>
+
+#include "hosted_server.h"
+#include "posted_message.h"
+
+namespace {
+
+using namespace relaytest;
+
+std::wstring PipePath(const std::wstring& mappedName) { return L"\\\\?\\pipe\\qsrelay\\" + mappedName; }
+
+bool Served(const std::wstring& name)
+{
+    const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
+    std::vector<uint8_t> response;
+    return Exchange(name, frame.data(), static_cast<DWORD>(frame.size()), &response) == RTOU_OK &&
+           response.size() == LM_RESPONSE_SIZE;
+}
+
+// A message-only window of the calling thread.
+class MessageWindow {
+public:
+    MessageWindow()
+    {
+        m_hwnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    }
+    ~MessageWindow()
+    {
+        if (m_hwnd)
+            DestroyWindow(m_hwnd);
+    }
+    HWND hwnd() const { return m_hwnd; }
+
+private:
+    HWND m_hwnd = nullptr;
+};
+
+TEST(RelayServerOpen, ServesAnyNameThatMaps)
+{
+    const std::wstring stem = UniqueName(L"names");
+    const std::wstring names[] = {
+        stem + L" with spaces",    stem + L" \"quoted\"", stem + L"\\back\\slash/", stem + L" 100%",
+        stem + L"\t\x01",          stem + L" 打印机",     stem + L" trailing ",     stem + L" trailing.",
+    };
+    for (const auto& name : names) {
+        HostedServer server(name);
+        ASSERT_TRUE(server.registered()) << testing::PrintToString(name);
+        EXPECT_TRUE(Served(name)) << testing::PrintToString(name);
+    }
+}
+
+TEST(RelayServerOpen, KeepsNamesThatDifferOnlyInTrailingSpacesApart)
+{
+    const std::wstring name = UniqueName(L"trail");
+    HostedServer plain(name);
+    HostedServer spaced(name + L" ");
+    HostedServer dotted(name + L".");
+    ASSERT_TRUE(plain.registered());
+    ASSERT_TRUE(spaced.registered());
+    ASSERT_TRUE(dotted.registered());
+    EXPECT_TRUE(Served(name));
+    EXPECT_TRUE(Served(name + L" "));
+    EXPECT_EQ(plain.ReceivedCount(), 1u);
+    EXPECT_EQ(spaced.ReceivedCount(), 1u);
+}
+
+TEST(RelayServerOpen, RefusesNamesThatCannotBeServed)
+{
+    EXPECT_EQ(RtouInitServerW(nullptr), nullptr);
+    EXPECT_EQ(RtouInitServerW(L""), nullptr);
+    EXPECT_EQ(RtouInitServerW(std::wstring(201, L'x').c_str()), nullptr);
+    EXPECT_EQ(RtouInitServerW(std::wstring(41, L'\\').c_str()), nullptr);
+}
+
+TEST(RelayServerOpen, RefusesANameAlreadyServed)
+{
+    const std::wstring name = UniqueName(L"taken");
+    HRTOUSERVER first = RtouInitServerW(name.c_str());
+    ASSERT_NE(first, nullptr);
+    std::wstring upper(name);
+    for (auto& c : upper)
+        c = static_cast<wchar_t>(towupper(c));
+    EXPECT_EQ(RtouInitServerW(name.c_str()), nullptr);
+    EXPECT_EQ(RtouInitServerW(upper.c_str()), nullptr) << "pipe names ignore case";
+    EXPECT_EQ(RtouCloseServer(first), 1);
+
+    // Once closed, the name is free again.
+    HRTOUSERVER again = RtouInitServerW(name.c_str());
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(RtouCloseServer(again), 1);
+}
+
+TEST(RelayServerCalls, RegistersOnlyAnExistingWindowOfAKnownServer)
+{
+    HRTOUSERVER server = RtouInitServerW(UniqueName(L"callback").c_str());
+    ASSERT_NE(server, nullptr);
+    MessageWindow window;
+    ASSERT_NE(window.hwnd(), nullptr);
+    HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(gone, nullptr);
+    DestroyWindow(gone);
+    int unknown = 0;
+
+    const struct {
+        const char* what;
+        HRTOUSERVER server;
+        HWND hwnd;
+        int expected;
+    } cases[] = {
+        {"null server", nullptr, window.hwnd(), 0},
+        {"unknown server", &unknown, window.hwnd(), 0},
+        {"null window", server, nullptr, 0},
+        {"destroyed window", server, gone, 0},
+        {"desktop window of another process", server, GetDesktopWindow(), 0},
+        {"existing window", server, window.hwnd(), 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RtouSetWindowCallback(c.server, c.hwnd, WM_LM_REQUEST), c.expected) << c.what;
+    EXPECT_EQ(RtouCloseServer(server), 1);
+}
+
+TEST(RelayServerCalls, RefuseUnknownHandles)
+{
+    int unknown = 0;
+    LMRESPONSE response = {};
+    EXPECT_EQ(RtouResponseMessage(nullptr, reinterpret_cast<void*>(1), &response, sizeof response), 0);
+    EXPECT_EQ(RtouResponseMessage(&unknown, reinterpret_cast<void*>(1), &response, sizeof response), 0);
+    EXPECT_EQ(RtouCloseMessage(nullptr, reinterpret_cast<void*>(1)), 0);
+    EXPECT_EQ(RtouCloseMessage(&unknown, reinterpret_cast<void*>(1)), 0);
+    EXPECT_EQ(RtouCloseServer(nullptr), 0);
+    EXPECT_EQ(RtouCloseServer(&unknown), 0);
+
+    HRTOUSERVER server = RtouInitServerW(UniqueName(L"unknown").c_str());
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(RtouResponseMessage(server, reinterpret_cast<void*>(12345), &response, sizeof response), 0);
+    EXPECT_EQ(RtouCloseMessage(server, reinterpret_cast<void*>(12345)), 0);
+    EXPECT_EQ(RtouCloseServer(server), 1);
+    EXPECT_EQ(RtouCloseServer(server), 0) << "closed twice";
+}
+
+// Drives one message by hand on this thread, as the monitor's window does.
+TEST(RelayServerCalls, AnswerOnceWithExactlyOneResponseRecord)
+{
+    const std::wstring name = UniqueName(L"manual");
+    HRTOUSERVER server = RtouInitServerW(name.c_str());
+    ASSERT_NE(server, nullptr);
+    MessageWindow window;
+    ASSERT_EQ(RtouSetWindowCallback(server, window.hwnd(), WM_LM_REQUEST), 1);
+
+    const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, 8);
+    std::vector<uint8_t> answer;
+    auto client = std::async(std::launch::async, [&] {
+        return Exchange(name, frame.data(), static_cast<DWORD>(frame.size()), &answer);
+    });
+    MSG msg = {};
+    ASSERT_TRUE(WaitForPostedMessage(window.hwnd(), WM_LM_REQUEST, &msg, true)) << "no notification";
+    ASSERT_EQ(msg.wParam, sizeof(LMNOTIFY));
+    const auto* notify = reinterpret_cast<const LMNOTIFY*>(msg.lParam);
+    void* hMessage = reinterpret_cast<void*>(notify->hMessage);
+
+    LMRESPONSE response;
+    std::memset(&response, 0, sizeof response);
+    response.nResult = 1;
+    response.u.status.nStatus = 42;
+    EXPECT_EQ(RtouResponseMessage(server, hMessage, &response, sizeof response - 1), 0) << "short record";
+    EXPECT_EQ(RtouResponseMessage(server, hMessage, nullptr, sizeof response), 0) << "no record";
+    EXPECT_EQ(RtouResponseMessage(server, hMessage, &response, sizeof response), 1);
+    response.nResult = 99;  // copied already: this change must not travel
+    EXPECT_EQ(RtouResponseMessage(server, hMessage, &response, sizeof response), 0) << "answered twice";
+    EXPECT_EQ(RtouCloseMessage(server, hMessage), 1);
+    EXPECT_EQ(RtouCloseMessage(server, hMessage), 0) << "closed twice";
+
+    ASSERT_EQ(client.get(), RTOU_OK);
+    ASSERT_EQ(answer.size(), LM_RESPONSE_SIZE);
+    LMRESPONSE received;
+    std::memcpy(&received, answer.data(), sizeof received);
+    EXPECT_EQ(received.nResult, 1);
+    EXPECT_EQ(received.u.status.nStatus, 42);
+    EXPECT_EQ(RtouCloseServer(server), 1);
+}
+
+TEST(RelayServerCalls, RequestsWaitForTheWindow)
+{
+    HostedServer::Options options;
+    options.registerWindow = false;
+    HostedServer server(UniqueName(L"early"), options);
+    ASSERT_TRUE(server.opened());
+    const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
+    auto client = std::async(std::launch::async, [&] {
+        return Exchange(server.name(), frame.data(), static_cast<DWORD>(frame.size()), nullptr, 20000);
+    });
+    // Give the request time to arrive before there is a window for it.
+    EXPECT_EQ(client.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    EXPECT_EQ(server.ReceivedCount(), 0u);
+    ASSERT_TRUE(server.Register());
+    EXPECT_EQ(client.get(), RTOU_OK);
+    EXPECT_EQ(server.ReceivedCount(), 1u);
+}
+
+TEST(RelayServerCalls, CloseTakesQueuedNotificationsBackOutOfTheWindowsQueue)
+{
+    const std::wstring name = UniqueName(L"purge");
+    HRTOUSERVER server = RtouInitServerW(name.c_str());
+    ASSERT_NE(server, nullptr);
+    MessageWindow window;
+    ASSERT_EQ(RtouSetWindowCallback(server, window.hwnd(), WM_LM_REQUEST), 1);
+    const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
+    auto client = std::async(std::launch::async, [&] {
+        return Exchange(name, frame.data(), static_cast<DWORD>(frame.size()), nullptr, 20000);
+    });
+    MSG msg;
+    ASSERT_TRUE(WaitForPostedMessage(window.hwnd(), WM_LM_REQUEST, &msg, false)) << "no notification";
+    PostMessageW(window.hwnd(), WM_LM_REQUEST, 1, 2);  // not the relay's: it stays
+
+    EXPECT_EQ(RtouCloseServer(server), 1);
+    EXPECT_EQ(client.get(), RTOU_E_DISCONNECTED);
+    std::vector<LPARAM> left;
+    while (PeekMessageW(&msg, window.hwnd(), WM_LM_REQUEST, WM_LM_REQUEST, PM_REMOVE))
+        left.push_back(msg.lParam);
+    EXPECT_EQ(left, std::vector<LPARAM>{2});
+}
+
+TEST(RelayServerCalls, TheRealRelayIgnoresTheRecordingSwitches)
+{
+    wchar_t dir[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
+    const std::wstring log = std::wstring(dir) + L"qsrelay-real-" + std::to_wstring(GetCurrentProcessId()) + L".log";
+    DeleteFileW(log.c_str());
+    SetEnvironmentVariableW(L"QSRELAY_LOG", log.c_str());
+    SetEnvironmentVariableW(L"QSRELAY_INIT_NULL", L"1");
+    SetEnvironmentVariableW(L"QSRELAY_CALLBACK_RESULT", L"2");
+    HRTOUSERVER server = RtouInitServerW(UniqueName(L"real").c_str());
+    MessageWindow window;
+    const int registered = server ? RtouSetWindowCallback(server, window.hwnd(), WM_LM_REQUEST) : -1;
+    if (server)
+        RtouCloseServer(server);
+    SetEnvironmentVariableW(L"QSRELAY_LOG", nullptr);
+    SetEnvironmentVariableW(L"QSRELAY_INIT_NULL", nullptr);
+    SetEnvironmentVariableW(L"QSRELAY_CALLBACK_RESULT", nullptr);
+    EXPECT_NE(server, nullptr);
+    EXPECT_EQ(registered, 1);
+    EXPECT_EQ(GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES) << "the real relay wrote a log";
+}
+
+// ---------------------------------------------------------------------------
+// Who may connect
+
+struct Sid {
+    std::vector<BYTE> bytes;
+    PSID get() { return bytes.data(); }
+};
+
+Sid ProcessUser()
+{
+    HANDLE token = nullptr;
+    EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    std::vector<BYTE> buffer(sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE);
+    DWORD length = 0;
+    EXPECT_TRUE(GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &length));
+    CloseHandle(token);
+    PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+    Sid copy;
+    copy.bytes.assign(static_cast<BYTE*>(sid), static_cast<BYTE*>(sid) + GetLengthSid(sid));
+    return copy;
+}
+
+TEST(RelayServerSecurity, PipeAdmitsOnlyTheUserAndTheSystem)
+{
+    const std::wstring name = UniqueName(L"acl");
+    HostedServer server(name);
+    ASSERT_TRUE(server.opened());
+    HANDLE pipe = CreateFileW(PipePath(name).c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetSecurityInfo(pipe, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                              nullptr, &dacl, nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    CloseHandle(pipe);
+
+    Sid user = ProcessUser();
+    BYTE system[SECURITY_MAX_SID_SIZE];
+    DWORD systemSize = sizeof system;
+    ASSERT_TRUE(CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &systemSize));
+
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(EqualSid(owner, user.get())) << "owner";
+    ASSERT_NE(dacl, nullptr);
+    ASSERT_EQ(dacl->AceCount, 2);
+    bool sawUser = false;
+    bool sawSystem = false;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* raw = nullptr;
+        ASSERT_TRUE(GetAce(dacl, i, &raw));
+        auto* ace = static_cast<ACCESS_ALLOWED_ACE*>(raw);
+        EXPECT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+        PSID sid = &ace->SidStart;
+        sawUser = sawUser || EqualSid(sid, user.get());
+        sawSystem = sawSystem || EqualSid(sid, system);
+    }
+    EXPECT_TRUE(sawUser);
+    EXPECT_TRUE(sawSystem);
+    LocalFree(descriptor);
+}
+
+// Connects from a thread that impersonates the anonymous token, writes one
+// frame, and reports what the server side of a bare pipe sees.
+struct AnonymousProbe {
+    bool impersonated = false;
+    bool serverSawOtherUser = false;
+};
+
+AnonymousProbe ProbeAnonymousClient()
+{
+    AnonymousProbe probe;
+    std::thread([&] {
+        probe.impersonated = ImpersonateAnonymousToken(GetCurrentThread()) != FALSE;
+        RevertToSelf();
+    }).join();
+    if (!probe.impersonated)
+        return probe;
+
+    const std::wstring path = PipePath(UniqueName(L"probe"));
+    HANDLE server = CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                     PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 4096, 4096, 0, nullptr);
+    if (server == INVALID_HANDLE_VALUE)
+        return probe;
+    std::thread client([&] {
+        ImpersonateAnonymousToken(GetCurrentThread());
+        HANDLE pipe = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        RevertToSelf();
+        if (pipe == INVALID_HANDLE_VALUE)
+            return;
+        DWORD written = 0;
+        WriteFile(pipe, "abcd", 4, &written, nullptr);
+        CloseHandle(pipe);
+    });
+    OVERLAPPED ov = {};
+    ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD bytes = 0;
+    const bool connected = ConnectNamedPipe(server, &ov) || GetLastError() == ERROR_PIPE_CONNECTED ||
+                           (GetLastError() == ERROR_IO_PENDING && WaitForSingleObject(ov.hEvent, 5000) == WAIT_OBJECT_0);
+    char buffer[4];
+    if (!connected) {
+        CancelIo(server);
+        GetOverlappedResult(server, &ov, &bytes, TRUE);
+        probe.serverSawOtherUser = true;  // refused at the door
+    } else if (ResetEvent(ov.hEvent) && (ReadFile(server, buffer, sizeof buffer, nullptr, &ov) ||
+                                         GetLastError() == ERROR_IO_PENDING) &&
+               GetOverlappedResult(server, &ov, &bytes, TRUE) && ImpersonateNamedPipeClient(server)) {
+        Sid user = ProcessUser();
+        HANDLE token = nullptr;
+        if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
+            BYTE info[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+            DWORD length = 0;
+            probe.serverSawOtherUser = !GetTokenInformation(token, TokenUser, info, sizeof info, &length) ||
+                                       !EqualSid(reinterpret_cast<TOKEN_USER*>(info)->User.Sid, user.get());
+            CloseHandle(token);
+        } else {
+            probe.serverSawOtherUser = true;
+        }
+        RevertToSelf();
+    }
+    client.join();
+    CloseHandle(ov.hEvent);
+    CloseHandle(server);
+    return probe;
+}
+
+TEST(RelayServerSecurity, RefusesAClientOfAnotherIdentity)
+{
+    // Runs only where this platform carries a client's identity across a pipe.
+    const AnonymousProbe probe = ProbeAnonymousClient();
+    if (!probe.impersonated)
+        GTEST_SKIP() << "this platform cannot impersonate the anonymous token (ImpersonateAnonymousToken fails), "
+                        "so no client of another identity can be made";
+    if (!probe.serverSawOtherUser)
+        GTEST_SKIP() << "this platform shows a pipe server its own identity for every client, so the "
+                        "identity check cannot be provoked";
+
+    HostedServer server(UniqueName(L"identity"));
+    ASSERT_TRUE(server.registered());
+    int result = -1;
+    std::thread client([&] {
+        ASSERT_TRUE(ImpersonateAnonymousToken(GetCurrentThread()));
+        HRTOUCLIENT handle = nullptr;
+        result = RtouClientOpenW(server.name().c_str(), 5000, &handle);
+        RevertToSelf();
+        if (result != RTOU_OK)
+            return;  // refused at the door: the descriptor is enforced here
+        const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
+        char response[LM_RESPONSE_SIZE];
+        result = RtouClientSend(handle, frame.data(), static_cast<DWORD>(frame.size()), response, sizeof response,
+                                nullptr, 5000);
+        RtouClientClose(handle);
+    });
+    client.join();
+    EXPECT_NE(result, RTOU_OK);
+    EXPECT_EQ(server.ReceivedCount(), 0u);
+    EXPECT_TRUE(Served(server.name()));
+}
+
+}  // namespace
