@@ -98,6 +98,32 @@ constexpr OperatorAction kEnter = OperatorAction::Key(OperatorAction::Enter);
 constexpr OperatorAction kEscape = OperatorAction::Key(OperatorAction::Escape);
 constexpr OperatorAction kAltF4 = OperatorAction::Key(OperatorAction::AltF4);
 
+// ---- Which program carries which template ----------------------------------
+
+// True when the program file at path carries dialog nId (Chinese, PRC).
+bool CarriesTemplate(const std::wstring& path, UINT nId)
+{
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module)
+        return false;
+    const bool found = FindResourceExW(module, RT_DIALOG, MAKEINTRESOURCEW(nId),
+                                       MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)) != nullptr;
+    FreeLibrary(module);
+    return found;
+}
+
+TEST(ConfirmTemplates, DefaultProgramCarriesTheCheckTemplatesOnlyWithTheOption)
+{
+    const std::wstring monitor = ProgramPath(L"qsmon.exe");
+    const std::wstring withTemplates = CheckTemplatesMonitor();
+    ASSERT_TRUE(CarriesTemplate(monitor, IDD_REPRINTCONFIRM)) << Narrow(monitor);
+    ASSERT_TRUE(CarriesTemplate(withTemplates, IDD_REPRINTCONFIRM)) << Narrow(withTemplates);
+    for (UINT id : {IDD_DAKOKUCHECK, IDD_SUMIJICHECK}) {
+        EXPECT_EQ(kDefaultCarriesCheckTemplates, CarriesTemplate(monitor, id)) << "qsmon.exe, template " << id;
+        EXPECT_TRUE(CarriesTemplate(withTemplates, id)) << "qsmon_checktemplates.exe, template " << id;
+    }
+}
+
 // ---- Commands 10 and 11 in the default program -----------------------------
 
 class UncarriedCheck : public ConfirmUiTest, public ::testing::WithParamInterface<int32_t> {};
