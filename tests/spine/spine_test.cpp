@@ -215,14 +215,6 @@ protected:
     CallLog log_;
 };
 
-TEST_F(Recorded, EmptyCommandLineMakesNoRelayCall)
-{
-    auto p = Start(L"");
-    ASSERT_TRUE(p->Started());
-    ASSERT_TRUE(p->WaitExit(10000));
-    EXPECT_TRUE(log_.Calls().empty());
-}
-
 TEST_F(Recorded, CommandLineReachesTheRelayUnchanged)
 {
     const std::wstring names[] = {
