@@ -94,6 +94,10 @@ qs_wine_start() {
     "$QS_WINE" wineboot </dev/null >/dev/null 2>&1 || true
     _qs_font_setup
     _qs_x11_setup
+    # The desktop process starts with the first window of a session and
+    # inherits that program's output pipes: started here, it holds none of a
+    # test runner's, which would otherwise wait on it until the end.
+    "$QS_WINE" rundll32 user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
 }
 
 qs_wine_stop() {
