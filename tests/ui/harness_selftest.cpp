@@ -61,6 +61,14 @@ protected:
     Probe probe;
 };
 
+// Typed keys go to whatever has the focus: the window must be in the
+// foreground and done with its initialisation.
+Outcome ReadyForTyping(HWND window)
+{
+    Outcome fg = WaitForForeground(window, kWindowWaitMs);
+    return fg ? WaitForSettled(window, kWindowWaitMs, nullptr) : fg;
+}
+
 // ---------------------------------------------------------------------------
 // Reading a dialog.
 
@@ -179,8 +187,8 @@ const ActionCase kActions[] = {
     {"AltF4Posted", [](HWND d) { return PressAltF4(d); }, IDCANCEL},
     {"AltF4Typed",
      [](HWND d) {
-         Outcome fg = WaitForForeground(d, kWindowWaitMs);
-         return fg ? TypeAltF4() : fg;
+         Outcome ready = ReadyForTyping(d);
+         return ready ? TypeAltF4() : ready;
      },
      IDCANCEL},
 };
@@ -239,9 +247,9 @@ protected:
         Outcome shown = probe.Start(std::wstring(L"msgbox ") + style);
         if (!shown)
             return Succeeded(shown);
-        Outcome fg = WaitForForeground(probe.window, kWindowWaitMs);
-        if (!fg)
-            return Succeeded(fg);
+        Outcome ready = ReadyForTyping(probe.window);
+        if (!ready)
+            return Succeeded(ready);
         Outcome closed = close(probe.window);
         if (!closed)
             return Succeeded(closed);

@@ -3,6 +3,7 @@
 #include "uiharness/text.h"
 #include "uiharness/wait.h"
 #include "uiharness/window_info.h"
+#include "uiharness/window_search.h"
 
 namespace qsui {
 
@@ -29,6 +30,9 @@ Outcome PostKeys(HWND dialog, const KeyMessage* keys, size_t count, const char* 
 {
     if (!::IsWindow(dialog))
         return Outcome::Failure(std::string("no window to press ") + what + " in");
+    Outcome ready = WaitForSettled(dialog, kWindowWaitMs, nullptr);
+    if (!ready)
+        return ready;
     HWND target = FocusedWindow(dialog);
     for (size_t i = 0; i < count; ++i) {
         if (!::PostMessageW(target, keys[i].message, keys[i].vk, KeyData(keys[i].vk, keys[i].flags)))
@@ -62,9 +66,12 @@ HWND FocusedWindow(HWND dialog)
 
 Outcome ClickButton(HWND dialog, int id)
 {
-    WindowInfo w = InspectWindow(dialog, true);
-    if (!w.Exists())
+    if (!::IsWindow(dialog))
         return Outcome::Failure("no window to press button " + std::to_string(id) + " in");
+    WindowInfo w;
+    Outcome ready = WaitForSettled(dialog, kWindowWaitMs, &w);
+    if (!ready)
+        return ready;
     const ControlInfo* button = w.Control(id);
     if (!button || !button->IsButtonClass())
         return Outcome::Failure("no button with id " + std::to_string(id) + " in " + w.Describe());
@@ -78,21 +85,28 @@ Outcome ClickButton(HWND dialog, int id)
 Outcome SetCheckBox(HWND dialog, int id, bool checked)
 {
     const int wanted = checked ? BST_CHECKED : BST_UNCHECKED;
-    auto state = [&]() {
-        const ControlInfo* box = nullptr;
-        WindowInfo w = InspectWindow(dialog, true);
-        box = w.Control(id);
-        return box ? box->check : -1;
-    };
-    if (state() != wanted) {
+    WindowInfo w;
+    Outcome ready = WaitForSettled(dialog, kWindowWaitMs, &w);
+    if (!ready)
+        return ready;
+    const ControlInfo* box = w.Control(id);
+    if (!box || box->check < 0)
+        return Outcome::Failure("no check box with id " + std::to_string(id) + " in " + w.Describe());
+    if (box->check != wanted) {
         Outcome clicked = ClickButton(dialog, id);
         if (!clicked)
             return clicked;
+        // The click has been handled once the dialog is idle again.
+        Outcome idle = WaitForIdle(dialog, kWindowWaitMs);
+        if (!idle)
+            return idle;
+        w = InspectWindow(dialog);
+        box = w.Control(id);
     }
-    if (WaitFor([&]() { return state() == wanted; }, kShortWaitMs))
+    if (box && box->check == wanted)
         return Outcome::Success();
-    return Outcome::Failure("check box " + std::to_string(id) + " did not become " +
-                            (checked ? "ticked" : "clear") + ": " + InspectWindow(dialog, true).Describe());
+    return Outcome::Failure("check box " + std::to_string(id) + " did not become " + (checked ? "ticked" : "clear") +
+                            ": " + w.Describe());
 }
 
 Outcome PressEnter(HWND dialog)

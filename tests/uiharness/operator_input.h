@@ -1,6 +1,11 @@
 // What an operator does to a dialog or message box of another process:
 // press a button, tick a check box, press Enter, Esc or Alt+F4.
 //
+// Each action first waits until the dialog has settled (WaitForSettled), as
+// an operator acts on what is on the screen: a message box under Wine lays
+// out its buttons after it is shown, and a key or click sent to a button
+// that is then destroyed would be lost.
+//
 // Buttons are pressed with a posted BM_CLICK, as a mouse click would press
 // them. Keys are posted to the control that has the keyboard focus in the
 // dialog's thread (GetGUIThreadInfo), so they pass through the dialog's own

@@ -147,6 +147,34 @@ WindowInfo InspectWindow(HWND hwnd, bool withControls)
     return w;
 }
 
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool SameControl(const ControlInfo& a, const ControlInfo& b)
+{
+    return a.hwnd == b.hwnd && a.id == b.id && a.className == b.className && a.text == b.text &&
+           a.style == b.style && a.exStyle == b.exStyle && SameRect(a.rect, b.rect) && a.visible == b.visible &&
+           a.enabled == b.enabled && a.check == b.check;
+}
+
+}  // namespace
+
+bool SameState(const WindowInfo& a, const WindowInfo& b)
+{
+    if (a.hwnd != b.hwnd || a.caption != b.caption || a.style != b.style || a.exStyle != b.exStyle ||
+        !SameRect(a.rect, b.rect) || a.owner != b.owner || a.visible != b.visible || a.enabled != b.enabled ||
+        a.controls.size() != b.controls.size())
+        return false;
+    for (size_t i = 0; i < a.controls.size(); ++i)
+        if (!SameControl(a.controls[i], b.controls[i]))
+            return false;
+    return true;
+}
+
 std::string DescribeHandle(HWND hwnd)
 {
     if (!hwnd)

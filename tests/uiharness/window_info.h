@@ -56,6 +56,10 @@ struct WindowInfo {
 // WindowInfo with hwnd null.
 WindowInfo InspectWindow(HWND hwnd, bool withControls = true);
 
+// The two snapshots show the same window in the same state, controls
+// included (the foreground flag aside).
+bool SameState(const WindowInfo& a, const WindowInfo& b);
+
 // Short description of a handle: class, caption, process and visibility.
 std::string DescribeHandle(HWND hwnd);
 

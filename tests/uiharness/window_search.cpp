@@ -149,6 +149,44 @@ Outcome WaitForForeground(HWND hwnd, DWORD timeoutMs)
         "the window to be visible and in the foreground", timeoutMs);
 }
 
+Outcome WaitForIdle(HWND hwnd, DWORD timeoutMs)
+{
+    if (!::IsWindow(hwnd))
+        return Outcome::Failure("no window to wait for: " + DescribeHandle(hwnd));
+    if (!::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE))
+        return Outcome::Failure("could not invalidate " + DescribeHandle(hwnd) + ": " + LastErrorText());
+    if (WaitFor([&]() { return !::IsWindow(hwnd) || !::GetUpdateRect(hwnd, nullptr, FALSE); }, timeoutMs, 1))
+        return Outcome::Success();
+    return Outcome::Failure("the thread of " + DescribeHandle(hwnd) + " did not come back to its message loop within " +
+                            std::to_string(timeoutMs) + " ms");
+}
+
+Outcome WaitForSettled(HWND hwnd, DWORD timeoutMs, WindowInfo* settled)
+{
+    WindowInfo before;
+    WindowInfo after;
+    Outcome idle = Outcome::Success();
+    bool agreed = WaitFor(
+        [&]() {
+            if (!(idle = WaitForIdle(hwnd, timeoutMs)))
+                return true;
+            before = InspectWindow(hwnd);
+            if (!(idle = WaitForIdle(hwnd, timeoutMs)))
+                return true;
+            after = InspectWindow(hwnd);
+            return after.Exists() && SameState(before, after);
+        },
+        timeoutMs);
+    if (!idle)
+        return idle;
+    if (!agreed)
+        return Outcome::Failure("expected the window to settle within " + std::to_string(timeoutMs) +
+                                " ms; last seen: " + after.Describe());
+    if (settled)
+        *settled = after;
+    return Outcome::Success();
+}
+
 Outcome WaitForGone(HWND hwnd, DWORD timeoutMs)
 {
     if (WaitFor([&]() { return !::IsWindow(hwnd); }, timeoutMs))

@@ -53,6 +53,22 @@ Outcome WaitForState(HWND hwnd, const std::function<bool(const WindowInfo&)>& pr
 // Waits until the window is visible and the foreground window.
 Outcome WaitForForeground(HWND hwnd, DWORD timeoutMs);
 
+// Waits until the window's thread has handled everything posted to it so
+// far and is back in its message loop. The window is invalidated and the
+// wait ends when its thread has painted it: WM_PAINT comes only from the
+// thread's message loop, and only once no posted message is left before
+// it. (A message sent from another thread proves less: it is also handled
+// while the thread waits inside a call on yet another thread, for instance
+// while a dialog taking the foreground notifies the previous one.) A hidden
+// window gets no WM_PAINT; for it the wait ends at once.
+Outcome WaitForIdle(HWND hwnd, DWORD timeoutMs);
+
+// Waits until the window shows its settled state, which then goes to
+// *settled: two snapshots, each taken once the thread was idle, that agree.
+// A dialog is then done with its initialisation (a message box under Wine
+// lays its buttons out only after the foreground hook has shown it).
+Outcome WaitForSettled(HWND hwnd, DWORD timeoutMs, WindowInfo* settled);
+
 // Waits until the handle is no longer a window.
 Outcome WaitForGone(HWND hwnd, DWORD timeoutMs);
 
