@@ -13,6 +13,8 @@
 #include "uiharness/gtest_support.h"
 #include "uiharness/operator_input.h"
 #include "uiharness/paths.h"
+#include "uiharness/qsmon_process.h"
+#include "uiharness/requests.h"
 #include "uiharness/text.h"
 #include "uiharness/window_search.h"
 
@@ -268,5 +270,48 @@ TEST_P(HarnessBoxAltF4Test, PostedKeysEndTheBoxAsTypedKeysDo)
 
 INSTANTIATE_TEST_SUITE_P(Styles, HarnessBoxAltF4Test, ::testing::ValuesIn(kBoxes),
                          [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// The monitor process: started, served, shut down; never left hanging.
+
+TEST(HarnessMonitorTest, StartsServesAndShutsDown)
+{
+    QsmonProcess qsmon;
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+    Reply reply = qsmon.Send(MakeRequest(LMCMD_NOP));
+    ASSERT_TRUE(reply.Arrived()) << reply.Describe();
+    EXPECT_EQ(reply.Result(), 1);
+    ASSERT_TRUE(Succeeded(qsmon.Shutdown()));
+    EXPECT_FALSE(qsmon.IsRunning());
+}
+
+// A program that ends without serving: the failure says so at once.
+TEST(HarnessMonitorTest, StartReportsAProgramThatEndsWithoutServing)
+{
+    QsmonProcess::Options options;
+    options.exePath = ProgramPath(L"ui_probe.exe");
+    QsmonProcess notAMonitor(options);
+    Outcome started = notAMonitor.Start();
+    ASSERT_FALSE(started);
+    EXPECT_NE(started.message.find("ended"), std::string::npos) << started.message;
+}
+
+// A request left unanswered when its reply object goes (a test that failed
+// half-way) ends the monitor, so nothing waits for an operator who never
+// comes.
+TEST(HarnessMonitorTest, AnUnansweredRequestEndsTheMonitor)
+{
+    QsmonProcess qsmon;
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+    HWND box = nullptr;
+    {
+        PendingReply pending = qsmon.SendAsync(MakeMessageBoxRequest(LMCMD_MSGBOX, L"abandoned", L"-", MB_OK));
+        ASSERT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), L"abandoned"), kWindowWaitMs,
+                                            &box)));
+        EXPECT_FALSE(pending.IsDone());
+    }
+    EXPECT_FALSE(qsmon.IsRunning());
+    EXPECT_FALSE(::IsWindow(box));
+}
 
 }  // namespace
