@@ -33,10 +33,15 @@ double Percentile(const std::vector<double>& sorted, double p)
     return sorted[rank - 1];
 }
 
+struct Timing {
+    double created;     // the box window exists
+    double foreground;  // it is visible and in the foreground
+};
+
 // One request: holder in front, send, poll (1 ms) until the box is visible
 // and in the foreground, then press OK and collect the reply. Returns the
-// milliseconds to the foreground, or nothing when a step failed.
-std::optional<double> TimeOneBox(QsmonProcess& qsmon, ForegroundHolder& holder, int32_t command, int run)
+// milliseconds from sending, or nothing when a step failed.
+std::optional<Timing> TimeOneBox(QsmonProcess& qsmon, ForegroundHolder& holder, int32_t command, int run)
 {
     Outcome held = holder.TakeForeground();
     if (!held) {
@@ -50,6 +55,7 @@ std::optional<double> TimeOneBox(QsmonProcess& qsmon, ForegroundHolder& holder, 
     const auto start = Clock::now();
     PendingReply pending = qsmon.SendAsync(request, kOperatorReplyMs);
     HWND box = nullptr;
+    auto created = start;
     bool shown = WaitFor(
         [&]() {
             if (!box) {
@@ -57,6 +63,7 @@ std::optional<double> TimeOneBox(QsmonProcess& qsmon, ForegroundHolder& holder, 
                 if (found.empty())
                     return false;
                 box = found.front();
+                created = Clock::now();
             }
             return ::IsWindowVisible(box) && ::GetForegroundWindow() == box;
         },
@@ -77,17 +84,18 @@ std::optional<double> TimeOneBox(QsmonProcess& qsmon, ForegroundHolder& holder, 
         return std::nullopt;
     }
     WaitForGone(box, kWindowWaitMs);
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    return Timing{std::chrono::duration<double, std::milli>(created - start).count(),
+                  std::chrono::duration<double, std::milli>(end - start).count()};
 }
 
 void Report(const char* what, std::vector<double> ms, int failed)
 {
     if (ms.empty()) {
-        std::printf("%-38s no successful run (%d failed)\n", what, failed);
+        std::printf("%-42s no successful run (%d failed)\n", what, failed);
         return;
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%-38s runs %3zu  median %7.2f ms  p90 %7.2f ms  min %7.2f ms  max %7.2f ms", what, ms.size(),
+    std::printf("%-42s runs %3zu  median %7.2f ms  p90 %7.2f ms  min %7.2f ms  max %7.2f ms", what, ms.size(),
                 Percentile(ms, 50), Percentile(ms, 90), ms.front(), ms.back());
     if (failed)
         std::printf("  (%d failed)", failed);
@@ -127,17 +135,22 @@ int main(int argc, char** argv)
     std::printf("request sent -> box visible and in the foreground (holder had it), %d runs each\n", runs);
     Report("command 8 round trip (floor)", nop, runs - static_cast<int>(nop.size()));
     for (int32_t command : {LMCMD_MSGBOX, LMCMD_MSGBOXFOREGROUND}) {
-        std::vector<double> ms;
+        std::vector<double> created;
+        std::vector<double> foreground;
         int failed = 0;
         for (int i = 0; i < runs; ++i) {
-            std::optional<double> t = TimeOneBox(qsmon, holder, command, i);
-            if (t)
-                ms.push_back(*t);
-            else
+            std::optional<Timing> t = TimeOneBox(qsmon, holder, command, i);
+            if (t) {
+                created.push_back(t->created);
+                foreground.push_back(t->foreground);
+            } else {
                 ++failed;
+            }
         }
-        Report(command == LMCMD_MSGBOX ? "command 1 (plain foreground)" : "command 26 (attach-input foreground)",
-               ms, failed);
+        const bool plain = command == LMCMD_MSGBOX;
+        Report(plain ? "command 1: box window exists" : "command 26: box window exists", created, failed);
+        Report(plain ? "command 1: visible, foreground (plain)" : "command 26: visible, foreground (attach)",
+               foreground, failed);
     }
     return 0;
 }
