@@ -65,6 +65,14 @@ std::wstring QuoteArgument(const std::wstring& argument)
 
 ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments, DWORD timeoutMs)
 {
+    std::wstring commandLine = QuoteArgument(program);
+    for (const auto& argument : arguments)
+        commandLine += L" " + QuoteArgument(argument);
+    return RunChildWithCommandLine(program, commandLine, timeoutMs);
+}
+
+ChildResult RunChildWithCommandLine(const std::wstring& program, std::wstring commandLine, DWORD timeoutMs)
+{
     ChildResult result;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
@@ -78,9 +86,7 @@ ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
 
-    std::wstring commandLine = QuoteArgument(program);
-    for (const auto& argument : arguments)
-        commandLine += L" " + QuoteArgument(argument);
+    commandLine.push_back(L'\0');
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -29,4 +29,7 @@ std::wstring QuoteArgument(const std::wstring& argument);
 ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments,
                      DWORD timeoutMs = 60000);
 
+// Runs program with commandLine as its whole command line, as it is.
+ChildResult RunChildWithCommandLine(const std::wstring& program, std::wstring commandLine, DWORD timeoutMs);
+
 }  // namespace relaytest

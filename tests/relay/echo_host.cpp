@@ -2,7 +2,8 @@
 // named by its whole command line, answers every request with nResult 1,
 // and ends after answering command 255. A name that begins with "mute:" is
 // opened but never given a window, so its requests are never answered; that
-// host ends by itself after a few seconds.
+// host ends by itself after a few seconds. A name that begins with "leave:"
+// is served as usual, but the host ends without closing its server.
 #include <windows.h>
 
 #include <cstring>
@@ -60,6 +61,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)
         DispatchMessageW(&msg);
+    if (std::wcsncmp(name, L"leave:", 6) == 0)
+        return 0;  // the relay's I/O thread is still running
     DestroyWindow(hwnd);
     RtouCloseServer(g_server);
     return 0;

@@ -160,6 +160,8 @@ void HostedServer::Answer(void* hMessage, const uint8_t* request)
     m_options.responder(request, response);
     const int result = RtouResponseMessage(m_server, hMessage, &response, sizeof response);
     RtouCloseMessage(m_server, hMessage);
+    if (!m_options.keepRequests)
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_responseResults.push_back(result);
     m_answeredCommands.push_back(command);

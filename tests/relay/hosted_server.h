@@ -46,7 +46,7 @@ class HostedServer {
 public:
     struct Options {
         bool registerWindow = true;  // false: register later with Register()
-        bool keepRequests = true;    // false: count requests only
+        bool keepRequests = true;    // false: count requests and keep nothing
         Responder responder = EchoResponder;
     };
 

@@ -112,6 +112,8 @@ protected:
         if (window)
             DestroyWindow(window);
         DeleteFileW(logPath.c_str());
+        if (relay.module)
+            FreeLibrary(relay.module);
     }
 
     std::vector<LogLine> ReadLog()
@@ -251,6 +253,33 @@ TEST_F(RecordingLog, CallbackResultIsReturnedAndRegistersOnlyWhenOne)
     for (const auto& line : lines)
         posts += line.text.rfind("post ", 0) == 0;
     EXPECT_EQ(posts, 2u);
+}
+
+// The relay's I/O thread keeps the library loaded while a server runs, and
+// lets go of it when the server is closed.
+TEST(RecordingLibrary, StaysLoadedWhileAServerRunsAndUnloadsAfterIt)
+{
+    const std::wstring path = BesideTestProgram(L"recording\\" QSRELAY_DLL_NAME);
+    ASSERT_EQ(GetModuleHandleW(path.c_str()), nullptr) << "loaded by an earlier test and never freed";
+    {
+        RecordingRelay relay;
+        ASSERT_TRUE(relay.Load());
+        HRTOUSERVER server = relay.InitServer(L"relaytest-recording-unload");
+        ASSERT_NE(server, nullptr);
+        EXPECT_EQ(relay.CloseServer(server), 1);
+        FreeLibrary(relay.module);
+        EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr) << "the closed server still holds the library";
+    }
+    {
+        RecordingRelay relay;
+        ASSERT_TRUE(relay.Load());
+        HRTOUSERVER server = relay.InitServer(L"relaytest-recording-left-open");
+        ASSERT_NE(server, nullptr);
+        FreeLibrary(relay.module);
+        // The server is left running until the process ends: its thread
+        // still has code to run.
+        EXPECT_NE(GetModuleHandleW(path.c_str()), nullptr) << "unloaded under a running server";
+    }
 }
 
 }  // namespace

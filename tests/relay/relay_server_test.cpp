@@ -9,6 +9,7 @@
 #include <future>
 #include <thread>
 
+#include "child_process.h"
 #include "hosted_server.h"
 #include "posted_message.h"
 
@@ -249,6 +250,31 @@ TEST(RelayServerCalls, TheRealRelayIgnoresTheRecordingSwitches)
     EXPECT_NE(server, nullptr);
     EXPECT_EQ(registered, 1);
     EXPECT_EQ(GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES) << "the real relay wrote a log";
+}
+
+TEST(RelayServerProcess, EndsWithoutClosingItsServerAndWithoutHanging)
+{
+    const std::wstring name = L"leave:" + UniqueName(L"leave");
+    auto host = std::async(std::launch::async, [&] {
+        return RunChildWithCommandLine(BesideTestProgram(L"relay_echo_host.exe"), name, 30000);
+    });
+    // A client stays connected while the host ends.
+    HRTOUCLIENT idle = nullptr;
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (RtouClientOpenW(name.c_str(), 1000, &idle) != RTOU_OK && GetTickCount64() < deadline)
+        Sleep(20);
+    ASSERT_NE(idle, nullptr) << "the host never served";
+    LMREQUEST shutdown = {};
+    shutdown.nCommand = LMCMD_SHUTDOWN;
+    EXPECT_EQ(Exchange(name, &shutdown, sizeof shutdown, nullptr), RTOU_OK);
+
+    const ChildResult result = host.get();
+    EXPECT_TRUE(result.finished) << "the host hung on its way out";
+    EXPECT_EQ(result.exitCode, 0u);
+    char response[LM_RESPONSE_SIZE];
+    EXPECT_EQ(RtouClientSend(idle, &shutdown, sizeof shutdown, response, sizeof response, nullptr, 5000),
+              RTOU_E_DISCONNECTED);
+    RtouClientClose(idle);
 }
 
 // ---------------------------------------------------------------------------
