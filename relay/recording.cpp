@@ -85,16 +85,29 @@ void RecordLine(const char* format, ...)
         return;
     va_list args;
     va_start(args, format);
-    std::string line = std::to_string(MonotonicMicroseconds()) + " " + Format(format, args) + "\n";
+    const std::string text = Format(format, args);
     va_end(args);
-    // Opened for appending at each line, so that lines from either thread
-    // and from several processes land whole and are there at once.
-    CFileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid())
-        return;
-    DWORD written = 0;
-    WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    // Appends are not atomic on every platform (Wine lets two appends at
+    // once overwrite each other), so writers take turns, across threads and
+    // processes; the time is read in turn as well, so that the lines stay
+    // in the order of their times. A writer that died holding the turn
+    // leaves it abandoned, which hands it on.
+    static const CHandle s_turn(CreateMutexW(nullptr, FALSE, L"qsrelay-recording-log"));
+    const DWORD wait = s_turn.IsValid() ? WaitForSingleObject(s_turn.Get(), 10000) : WAIT_FAILED;
+    const bool ownsTurn = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    const std::string line = std::to_string(MonotonicMicroseconds()) + " " + text + "\n";
+    // Opened for appending at each line, so that the lines are there at once.
+    {
+        CFileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.IsValid()) {
+            DWORD written = 0;
+            WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        }
+    }
+    if (ownsTurn)
+        ReleaseMutex(s_turn.Get());
 }
 
 std::string RecordText(const wchar_t* text)

@@ -10,6 +10,9 @@
 //                              (default none: wait for QSV_HANDOVER)
 //   Reply32770=<n>             what it answers to 32770 (default 0)
 //   Reply32772=<n>             what it answers to 32772 (default 0)
+//   HangAfter=<n>              after logging the n-th 32770 or 32772 it
+//                              receives, it stops answering for good, like a
+//                              viewer that hangs (default 0: never)
 //
 // Log: UTF-8 lines "<microseconds> <event>[ <text>]", in the order things
 // happened; the times come from the performance counter of the viewer.
@@ -37,6 +40,7 @@ enum : WPARAM { QSV_POST = 0, QSV_SEND = 1 };
 #define QSV_KEY_HANDOVER L"Handover"
 #define QSV_KEY_REPLYPARAMS L"Reply32770"
 #define QSV_KEY_REPLYSIGNAL L"Reply32772"
+#define QSV_KEY_HANGAFTER L"HangAfter"
 
 // Log events, with the text that follows each.
 #define QSV_LOG_PID "pid"            // the viewer's process id, decimal

@@ -41,5 +41,6 @@ CViewerScript LoadViewerScript(const std::wstring& iniPath)
         script.handover = HandoverMode::Send;
     script.replyParams = ReadReply(file, QSV_KEY_REPLYPARAMS);
     script.replySignal = ReadReply(file, QSV_KEY_REPLYSIGNAL);
+    script.hangAfter = static_cast<unsigned long>(ReadReply(file, QSV_KEY_HANGAFTER));
     return script;
 }

@@ -12,6 +12,7 @@ struct CViewerScript {
     HandoverMode handover = HandoverMode::None;
     LRESULT replyParams = 0;  // answer to 32770
     LRESULT replySignal = 0;  // answer to 32772
+    unsigned long hangAfter = 0;  // stop answering after this many of them; 0: never
 };
 
 // Reads the INI file at iniPath, or the viewer's INI file inside it when

@@ -19,7 +19,11 @@ std::wstring FormatHandle(const void* handle)
 }
 
 CViewerWindow::CViewerWindow(CViewerLog& log, HWND target, const CViewerScript& script)
-    : m_log(log), m_hTarget(target), m_replyParams(script.replyParams), m_replySignal(script.replySignal)
+    : m_log(log),
+      m_hTarget(target),
+      m_replyParams(script.replyParams),
+      m_replySignal(script.replySignal),
+      m_hangAfter(script.hangAfter)
 {
 }
 
@@ -81,6 +85,11 @@ LRESULT CViewerWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         swprintf(text, 96, L"%u %llu %lld %lld", msg, static_cast<unsigned long long>(wParam),
                  static_cast<long long>(lParam), static_cast<long long>(reply));
         m_log.Write(QSV_LOG_RECV, text);
+        if (m_hangAfter != 0 && ++m_received >= m_hangAfter) {
+            // Hung: the sender waits until this process is ended.
+            for (;;)
+                Sleep(INFINITE);
+        }
         return reply;
     }
     case QSV_HANDOVER:

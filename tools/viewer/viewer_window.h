@@ -32,6 +32,8 @@ private:
     HWND m_hTarget;
     LRESULT m_replyParams;
     LRESULT m_replySignal;
+    unsigned long m_hangAfter;
+    unsigned long m_received = 0;
 };
 
 // "0x" and 16 lowercase hex digits.

@@ -1,0 +1,162 @@
+// Eight sender processes against one monitor at once: every request is
+// answered once, with its own answer, in each sender's order, and the
+// relay's record shows each message posted, answered and closed exactly
+// once.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "hardening/hardening_support.h"
+#include "hardening/load_run.h"
+#include "uiharness/child_process.h"
+#include "uiharness/gtest_support.h"
+#include "uiharness/paths.h"
+#include "uiharness/qsmon_process.h"
+#include "uiharness/text.h"
+#include "uiharness/unique_handle.h"
+
+namespace {
+
+using namespace qsui;
+using namespace qshard;
+
+const int kSenders = 8;
+
+// A line of the recording relay's log, cut into its call and fields.
+struct LoggedCall {
+    std::string call;
+    std::map<std::string, std::string> fields;
+};
+
+std::vector<LoggedCall> ParseLog(const std::string& text)
+{
+    std::vector<LoggedCall> calls;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string stamp, word;
+        LoggedCall call;
+        words >> stamp >> call.call;
+        while (words >> word) {
+            const size_t eq = word.find('=');
+            if (eq != std::string::npos)
+                call.fields[word.substr(0, eq)] = word.substr(eq + 1);
+            else
+                call.call += " " + word;  // "post failed"
+        }
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+// Each message posted once, then answered once, then closed once, before
+// its handle is used again. Returns what is wrong, or "".
+std::string CheckEachMessageOnce(const std::vector<LoggedCall>& calls, std::map<std::string, int>* answeredByCommand)
+{
+    enum State { Posted, Answered };
+    std::map<std::string, State> open;
+    for (const LoggedCall& c : calls) {
+        const std::string msg = c.fields.count("msg") ? c.fields.at("msg") : "";
+        if (c.call == "post") {
+            if (open.count(msg))
+                return "message " + msg + " posted again before it was closed";
+            open[msg] = Posted;
+        } else if (c.call == "post failed") {
+            return "a post failed: message " + msg;
+        } else if (c.call == "RtouResponseMessage") {
+            if (!open.count(msg) || open[msg] != Posted)
+                return "message " + msg + " answered without being posted, or twice";
+            open[msg] = Answered;
+            ++(*answeredByCommand)[c.fields.count("cmd") ? c.fields.at("cmd") : "?"];
+        } else if (c.call == "RtouCloseMessage") {
+            if (!open.count(msg) || open[msg] != Answered)
+                return "message " + msg + " closed without its answer";
+            open.erase(msg);
+        }
+    }
+    if (!open.empty())
+        return std::to_string(open.size()) + " messages left open, first " + open.begin()->first;
+    return "";
+}
+
+TEST(Concurrency, EightSendersAreEachAnsweredOnceInTheirOwnOrder)
+{
+    const uint64_t steps = EnvNumber("QS_CONCURRENCY_STEPS", 240);
+    TempFile log(L"qshard-relaylog");
+    QsmonProcess::Options options;
+    options.exePath = ProgramPath(L"recording\\qsmon.exe");
+    options.environment = {{L"QSRELAY_LOG", log.Path()}};
+    QsmonProcess qsmon(options);
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+
+    // All senders wait for one event, so that they start together.
+    const std::wstring go = UniqueName(L"qshard-go-");
+    UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, go.c_str()));
+    ASSERT_TRUE(event) << LastErrorText();
+
+    std::vector<std::unique_ptr<TempFile>> reports;
+    std::vector<ChildProcess> senders(kSenders);
+    std::map<int32_t, int> expectedByCommand;
+    for (int k = 0; k < kSenders; ++k) {
+        // Sender 0 opens and closes notices while the others query.
+        const MixKind kind = k == 0 ? MixKind::WithNotices : MixKind::Stateless;
+        for (uint64_t i = 0; i < steps; ++i)
+            ++expectedByCommand[MakeMixStep(kind, static_cast<uint32_t>(k), i).request.nCommand];
+        reports.emplace_back(new TempFile(L"qshard-sender"));
+        const std::wstring exe = ProgramPath(L"qs_load_sender.exe");
+        const std::wstring commandLine = Quoted(exe) + L" --server " + Quoted(qsmon.ServerName()) + L" --sender " +
+                                         std::to_wstring(k) + L" --steps " + std::to_wstring(steps) + L" --kind " +
+                                         (k == 0 ? L"notices" : L"stateless") + L" --report " +
+                                         Quoted(reports.back()->Path()) + L" --go " + go;
+        ASSERT_TRUE(Succeeded(senders[k].Start(exe, commandLine)));
+    }
+    ASSERT_TRUE(SetEvent(event.Get()));
+
+    uint64_t totalRight = 0, slowestUs = 0;
+    std::vector<uint32_t> p99s;
+    for (int k = 0; k < kSenders; ++k) {
+        SCOPED_TRACE("sender " + std::to_string(k));
+        DWORD exitCode = 0;
+        ASSERT_TRUE(senders[k].WaitExit(120000, &exitCode)) << "the sender did not finish";
+        LoadResult result;
+        ASSERT_TRUE(LoadResult::Parse(reports[k]->Read(), &result)) << "no report";
+        EXPECT_EQ(result.sent, steps);
+        EXPECT_EQ(result.answeredRight, steps) << result.firstProblem;
+        EXPECT_EQ(result.lost, 0u);
+        EXPECT_EQ(exitCode, 0u);
+        totalRight += result.answeredRight;
+        slowestUs = std::max(slowestUs, result.elapsedUs);
+    }
+
+    // The relay's side, read once the monitor has ended and every call is
+    // in the record: each request of the senders posted, answered and
+    // closed once, besides the monitor's start-up no-ops and the shutdown.
+    ASSERT_TRUE(Succeeded(qsmon.Shutdown()));
+    std::map<std::string, int> answered;
+    EXPECT_EQ(CheckEachMessageOnce(ParseLog(log.Read()), &answered), "");
+    ++expectedByCommand[LMCMD_SHUTDOWN];
+    int answeredTotal = 0, expectedTotal = 0;
+    for (const auto& entry : answered)
+        answeredTotal += entry.second;
+    for (const auto& entry : expectedByCommand) {
+        expectedTotal += entry.second;
+        if (entry.first != LMCMD_NOP) {
+            EXPECT_EQ(answered[std::to_string(entry.first)], entry.second) << "answers to command " << entry.first;
+        }
+    }
+    const int startupNops = answered[std::to_string(LMCMD_NOP)] - expectedByCommand[LMCMD_NOP];
+    EXPECT_GE(startupNops, 1) << "the no-ops of the senders and of the start-up";
+    EXPECT_EQ(answeredTotal, expectedTotal + startupNops) << "answers to commands no sender sent";
+
+    ReportFigure("concurrency.requests", std::to_string(kSenders) + " senders x " + std::to_string(steps) +
+                                             " requests, " + std::to_string(totalRight) + " answered right");
+    ReportFigure("concurrency.throughput",
+                 std::to_string(slowestUs ? totalRight * 1000000 / slowestUs : 0) +
+                     " requests/s with every call recorded (" + std::to_string(slowestUs / 1000) + " ms in all)");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "hardening/hardening_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "uiharness/paths.h"
+#include "uiharness/text.h"
+#include "uiharness/unique_handle.h"
+#include "uiharness/window_info.h"
+#include "uiharness/window_search.h"
+
+namespace qshard {
+
+uint64_t EnvNumber(const char* name, uint64_t fallback)
+{
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        return fallback;
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(value, &end, 10);
+    return end && *end == '\0' ? n : fallback;
+}
+
+void ReportFigure(const std::string& name, const std::string& value)
+{
+    const std::string line = "[ FIGURE   ] " + name + ": " + value;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    ::testing::Test::RecordProperty(name, value);
+    const char* path = std::getenv("QS_HARDENING_FIGURES");
+    if (!path || !*path)
+        return;
+    if (FILE* file = std::fopen(path, "ab")) {
+        std::fprintf(file, "%s\n", line.c_str());
+        std::fclose(file);
+    }
+}
+
+void ReportFigures(const std::string& name, const ProcessFigures& figures)
+{
+    ReportFigure(name, figures.Describe());
+}
+
+::testing::AssertionResult NothingKept(const ProcessFigures& start, const ProcessFigures& end)
+{
+    if (end.threads == start.threads && end.handles <= start.handles + kHandleSlack &&
+        end.privateBytes <= start.privateBytes + kPrivateSlackBytes)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at the start " << start.Describe() << ", at the end " << end.Describe();
+}
+
+std::wstring Quoted(const std::wstring& text)
+{
+    return L"\"" + text + L"\"";
+}
+
+TempFile::TempFile(const wchar_t* prefix)
+{
+    wchar_t folder[MAX_PATH];
+    const DWORD n = GetTempPathW(MAX_PATH, folder);
+    m_path = std::wstring(folder, n < MAX_PATH ? n : 0) + qsui::UniqueName(prefix) + L".txt";
+}
+
+TempFile::~TempFile()
+{
+    DeleteFileW(m_path.c_str());
+}
+
+std::string TempFile::Read() const
+{
+    qsui::UniqueHandle file(CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::string text;
+    if (!file)
+        return text;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
+        text.append(buffer, read);
+    return text;
+}
+
+qsui::Outcome AnswerDialog(DWORD processId, const std::wstring& caption, const qsui::OperatorAction& action,
+                           DWORD timeoutMs)
+{
+    HWND dialog = nullptr;
+    qsui::Outcome step = qsui::WaitForWindow(qsui::WindowMatch::Caption(processId, caption), timeoutMs, &dialog);
+    if (!step)
+        return step;
+    qsui::WindowInfo settled;
+    if (!(step = qsui::WaitForSettled(dialog, timeoutMs, &settled)))
+        return step;
+    if (!(step = qsui::Perform(dialog, action)))
+        return step;
+    return qsui::WaitForGone(dialog, timeoutMs);
+}
+
+qsui::Outcome WaitForThreadCount(DWORD processId, unsigned long count, DWORD timeoutMs)
+{
+    unsigned long last = 0;
+    if (qsui::WaitFor([&] { return (last = CountThreads(processId)) == count; }, timeoutMs, 20))
+        return qsui::Outcome::Success();
+    return qsui::Outcome::Failure("the monitor has " + std::to_string(last) + " threads, not " +
+                                  std::to_string(count) + ", after " + std::to_string(timeoutMs) + " ms");
+}
+
+qsui::Outcome SettledFigures(DWORD processId, unsigned long threads, DWORD timeoutMs, ProcessFigures* figures)
+{
+    qsui::Outcome settled = WaitForThreadCount(processId, threads, timeoutMs);
+    if (!settled)
+        return settled;
+    if (!ReadProcessFigures(processId, figures))
+        return qsui::Outcome::Failure("the figures of the monitor cannot be read: " + qsui::LastErrorText());
+    return qsui::Outcome::Success();
+}
+
+size_t VisibleWindowCount(DWORD processId)
+{
+    size_t n = 0;
+    for (HWND hwnd : qsui::TopLevelWindows(processId))
+        if (IsWindowVisible(hwnd))
+            ++n;
+    return n;
+}
+
+}  // namespace qshard

@@ -1,0 +1,74 @@
+// What the hardening tests share: the figures they report, sizes taken from
+// the environment (the long form runs the same tests bigger), the operator's
+// answer to one dialog, and waits on the monitor's threads and windows.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "hardening/process_figures.h"
+#include "uiharness/operator_action.h"
+#include "uiharness/operator_input.h"
+#include "uiharness/outcome.h"
+#include "uiharness/wait.h"
+
+namespace qshard {
+
+// The value of the environment variable as a number, or fallback when it is
+// not set or not a number.
+uint64_t EnvNumber(const char* name, uint64_t fallback);
+
+// Prints "[ FIGURE ] name: value" and appends the same line to the file
+// that QS_HARDENING_FIGURES names, when set; also a property of the test.
+void ReportFigure(const std::string& name, const std::string& value);
+void ReportFigures(const std::string& name, const ProcessFigures& figures);
+
+// What the monitor may keep of a run: allocator and window-system caches
+// settle after the first cycles; anything that grows with the number of
+// requests or dialogs goes past these.
+constexpr unsigned long kHandleSlack = 8;
+constexpr unsigned long long kPrivateSlackBytes = 4ull << 20;
+
+// The end figures show nothing kept since the start: the same threads, and
+// handles and private bytes within the slack.
+::testing::AssertionResult NothingKept(const ProcessFigures& start, const ProcessFigures& end);
+
+// Text quoted for a command line.
+std::wstring Quoted(const std::wstring& text);
+
+// A new file name in the temporary folder; the file is removed with the
+// object.
+class TempFile {
+public:
+    explicit TempFile(const wchar_t* prefix);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::wstring& Path() const { return m_path; }
+    // The whole file as bytes (UTF-8 text); empty when it cannot be read.
+    std::string Read() const;
+
+private:
+    std::wstring m_path;
+};
+
+// Finds the visible window of the process with this caption, waits until
+// it has settled, does what the operator does, and waits until it is gone.
+qsui::Outcome AnswerDialog(DWORD processId, const std::wstring& caption, const qsui::OperatorAction& action,
+                           DWORD timeoutMs = qsui::kWindowWaitMs);
+
+// Waits until the process has exactly `count` threads; the failure names
+// the last count seen.
+qsui::Outcome WaitForThreadCount(DWORD processId, unsigned long count, DWORD timeoutMs);
+
+// Waits until the figures are read and the thread count is `threads`.
+qsui::Outcome SettledFigures(DWORD processId, unsigned long threads, DWORD timeoutMs, ProcessFigures* figures);
+
+// Visible top-level windows of the process.
+size_t VisibleWindowCount(DWORD processId);
+
+}  // namespace qshard

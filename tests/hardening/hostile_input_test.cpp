@@ -1,0 +1,517 @@
+// Hostile input through the real process: every command code from -1 to
+// 300 with every payload byte set, string fields without their terminating
+// zero, extreme values in every integer field, and frames of every length
+// around the limits. Each request gets the answer the rules give, and the
+// monitor neither ends, hangs nor keeps anything afterwards.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "hardening/hardening_support.h"
+#include "hardening/hostile_requests.h"
+#include "hardening/request_mix.h"
+#include "protocol/lmframe.h"
+#include "resources/resource.h"
+#include "uiharness/gtest_support.h"
+#include "uiharness/operator_action.h"
+#include "uiharness/operator_input.h"
+#include "uiharness/requests.h"
+#include "uiharness/text.h"
+#include "uiharness/wait.h"
+#include "uiharness/window_search.h"
+
+namespace {
+
+using namespace qsui;
+using namespace qshard;
+
+// What a response must hold: nResult, and nAnswer when the command answers
+// with one; every other byte is zero.
+struct Expected {
+    int32_t nResult;
+    ExpectedBody body;
+    int32_t value;  // nStatus for Status; nAnswer for Answer
+    bool answer = false;
+};
+
+Expected Plain(int32_t nResult) { return Expected{nResult, ExpectedBody::Zero, 0}; }
+Expected Status(int32_t nStatus) { return Expected{1, ExpectedBody::Status, nStatus}; }
+Expected Identity() { return Expected{1, ExpectedBody::Identity, 0}; }
+Expected Answer(int32_t nAnswer) { return Expected{1, ExpectedBody::Status, nAnswer, true}; }
+
+class HostileInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Succeeded(qsmon.Start()));
+        names = ExpectedIdentity();
+        threads = CountThreads(qsmon.ProcessId());
+        ASSERT_GT(threads, 0u);
+    }
+
+    // The monitor still runs, has only the threads it started with once its
+    // notices have gone, and kept no more than the slack.
+    void ExpectNothingKept(const ProcessFigures& before)
+    {
+        ASSERT_TRUE(qsmon.IsRunning()) << "the monitor has ended";
+        ProcessFigures after;
+        ASSERT_TRUE(Succeeded(SettledFigures(qsmon.ProcessId(), threads, kProcessWaitMs, &after)));
+        ReportFigures(std::string("hostile.") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                          ".figures",
+                      after);
+        EXPECT_TRUE(NothingKept(before, after));
+        EXPECT_EQ(VisibleWindowCount(qsmon.ProcessId()), 0u) << DescribeTopLevelWindows(qsmon.ProcessId());
+        const Reply nop = qsmon.Send(MakeRequest(LMCMD_NOP));
+        EXPECT_TRUE(nop.Arrived() && nop.Result() == 1) << "the next request: " << nop.Describe();
+    }
+
+    ::testing::AssertionResult Is(const Reply& reply, const Expected& e)
+    {
+        if (!reply.Arrived())
+            return ::testing::AssertionFailure() << reply.Describe();
+        MixStep step;
+        step.request = MakeRequest(0);
+        step.nResult = e.nResult;
+        step.body = e.body;
+        step.nStatus = e.value;
+        const std::string wrong = CheckMixAnswer(step, reply.response, reply.size, names);
+        if (!wrong.empty())
+            return ::testing::AssertionFailure() << (e.answer ? "nAnswer/" : "") << wrong;
+        return ::testing::AssertionSuccess();
+    }
+
+    ProcessFigures Baseline()
+    {
+        ProcessFigures f;
+        EXPECT_TRUE(ReadProcessFigures(qsmon.ProcessId(), &f));
+        return f;
+    }
+
+    // Sends a request that waits for a dialog with this caption, acts on it,
+    // and returns the reply.
+    Reply Operate(const LMREQUEST& request, const std::wstring& caption, const OperatorAction& action)
+    {
+        PendingReply pending = qsmon.SendAsync(request);
+        EXPECT_TRUE(Succeeded(AnswerDialog(qsmon.ProcessId(), caption, action)));
+        Reply reply;
+        EXPECT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
+        return reply;
+    }
+
+    // Sends a message-box request and answers whatever box it brings up.
+    void ExpectMessageBoxAnswered(const LMREQUEST& request, const std::wstring& caption)
+    {
+        PendingReply pending = qsmon.SendAsync(request);
+        int pressed = -1;
+        ASSERT_TRUE(AnswerMessageBox(qsmon, pending, caption, &pressed));
+        Reply reply;
+        ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
+        EXPECT_TRUE(Is(reply, Answer(pressed))) << "button " << pressed;
+    }
+
+    QsmonProcess qsmon;
+    IdentityNames names;
+    unsigned long threads = 0;
+};
+
+std::wstring CodePrefix(int32_t code)
+{
+    return L"请求 " + std::to_wstring(code) + L" ";
+}
+
+// ---------------------------------------------------------------------------
+// Every code from -1 to 300, every payload byte 0x5A (so every string fills
+// its field and every integer is 0x5A5A5A5A), each title led by its code.
+// Codes without a branch also with the payload all 0x00 and all 0xFF.
+
+TEST_F(HostileInput, EveryCodeFromMinusOneTo300GetsTheAnswerOfItsRules)
+{
+    const uint8_t fill = 0x5A;
+    for (int32_t code = -1; code <= 300; ++code) {
+        if (code == LMCMD_SHUTDOWN)
+            continue;  // last
+        SCOPED_TRACE("code " + std::to_string(code));
+        const std::wstring prefix = CodePrefix(code);
+        const LMREQUEST request = FilledRequest(code, fill, prefix);
+        const std::wstring caption = FilledCaption(request.u.params.szTitle, prefix);
+        if (!IsKnownCommand(code)) {
+            for (uint8_t unknownFill : {uint8_t(0x00), fill, uint8_t(0xFF)}) {
+                LMREQUEST r = FilledRequest(code, unknownFill);
+                EXPECT_TRUE(Is(qsmon.Send(r), Plain(0))) << "fill " << int(unknownFill);
+            }
+            continue;
+        }
+        switch (code) {
+        case LMCMD_MSGBOX:
+        case LMCMD_MSGBOXFOREGROUND:
+            ASSERT_NO_FATAL_FAILURE(ExpectMessageBoxAnswered(request, caption));
+            break;
+        case LMCMD_TAPECHECK:
+        case LMCMD_TAPECHECKREMAIN:
+        case LMCMD_REPRINTCONFIRM:
+            EXPECT_TRUE(Is(Operate(request, caption, OperatorAction::Click(IDCANCEL)), Answer(IDCANCEL)));
+            break;
+        case LMCMD_DAKOKUCHECK:
+        case LMCMD_SUMIJICHECK:
+            // Their templates are not carried: five tries, then -1.
+            EXPECT_TRUE(Is(qsmon.Send(request, kProcessWaitMs), Answer(-1)));
+            break;
+        case LMCMD_GETIDENTITY:
+            EXPECT_TRUE(Is(qsmon.Send(request), Identity()));
+            break;
+        case LMCMD_VIEWERSTATUS:
+            EXPECT_TRUE(Is(qsmon.Send(request), Status(0)));
+            break;
+        case LMCMD_VIEWERCLOSED:
+            EXPECT_TRUE(Is(qsmon.Send(request), Status(1)));
+            break;
+        case LMCMD_VIEWEROPEN:
+            // A path that fills its field has lost its end.
+            EXPECT_TRUE(Is(qsmon.Send(request), Plain(0)));
+            break;
+        case LMCMD_PRINTING:
+        case LMCMD_PRINTINGEX: {
+            EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
+            HWND printing = nullptr;
+            EXPECT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption), kWindowWaitMs,
+                                                &printing)));
+            break;
+        }
+        default:
+            // 3 and 22 close (nParam2 is not 0), 6, 7, 8, 12, 13, 14, 18,
+            // 20 and 25 act at once and answer nothing but nResult 1.
+            EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
+            break;
+        }
+    }
+    // The printing dialog of command 24 is still open: shutdown closes it.
+    const Reply last = qsmon.Send(FilledRequest(LMCMD_SHUTDOWN, fill, CodePrefix(LMCMD_SHUTDOWN)));
+    EXPECT_TRUE(Is(last, Plain(1)));
+    DWORD exitCode = 0;
+    EXPECT_TRUE(qsmon.Process().WaitExit(kProcessWaitMs, &exitCode)) << "the monitor did not end after 255";
+}
+
+// ---------------------------------------------------------------------------
+// String fields filled to their end: what is shown is the whole field, and
+// nothing past it.
+
+TEST_F(HostileInput, StringsFillingTheirFieldsAreShownWholeAndNoMore)
+{
+    const ProcessFigures before = Baseline();
+
+    // Message boxes: caption and text both fill their fields; uType still
+    // comes from its own offset.
+    for (int32_t code : {LMCMD_MSGBOX, LMCMD_MSGBOXFOREGROUND}) {
+        SCOPED_TRACE("command " + std::to_string(code));
+        LMREQUEST request = MakeRequest(code);
+        const std::wstring prefix = CodePrefix(code);
+        FillField(request.u.msgbox.szTitle, prefix);
+        FillField(request.u.msgbox.szText, L"正文 ");
+        request.u.msgbox.uType = MB_YESNO;
+        const std::wstring caption = FilledCaption(request.u.msgbox.szTitle, prefix);
+        const std::wstring text = FilledCaption(request.u.msgbox.szText, L"正文 ");
+        PendingReply pending = qsmon.SendAsync(request);
+        HWND box = nullptr;
+        ASSERT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption), kWindowWaitMs, &box)));
+        WindowInfo shown;
+        ASSERT_TRUE(Succeeded(WaitForSettled(box, kWindowWaitMs, &shown)));
+        EXPECT_EQ(shown.caption.size(), LM_TITLE_CHARS);
+        EXPECT_NE(shown.ControlWithText(text), nullptr) << "the text, all 512 units: " << shown.Describe();
+        EXPECT_NE(shown.Control(IDNO), nullptr) << "MB_YESNO from offset 1540";
+        ASSERT_TRUE(Succeeded(ClickButton(box, IDNO)));
+        Reply reply;
+        ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
+        EXPECT_TRUE(Is(reply, Answer(IDNO)));
+    }
+
+    // Dialogs and notices with a title that fills its field.
+    struct TitledCase {
+        int32_t code;
+        bool notice;     // answered at once, closed by closeCode
+        int32_t closeCode;
+        OperatorAction action;
+        int32_t nAnswer;
+    };
+    const TitledCase cases[] = {
+        {LMCMD_TAPECHECK, false, 0, OperatorAction::Click(IDOK), IDOK},
+        {LMCMD_TAPECHECKREMAIN, false, 0, OperatorAction::Key(OperatorAction::Escape), IDCANCEL},
+        {LMCMD_REPRINTCONFIRM, false, 0, OperatorAction::Click(IDC_RESUME), 1},
+        {LMCMD_FEEDNOTICE, true, LMCMD_FEEDNOTICE, OperatorAction::Click(0), 0},
+        {LMCMD_CLEANINGNOTICE, true, LMCMD_CLEANINGNOTICE, OperatorAction::Click(0), 0},
+        {LMCMD_PRINTING, true, LMCMD_DAKOKUPRINT, OperatorAction::Click(0), 0},
+        {LMCMD_PRINTINGEX, true, LMCMD_DAKOKUPRINT, OperatorAction::Click(0), 0},
+    };
+    for (const TitledCase& c : cases) {
+        SCOPED_TRACE("command " + std::to_string(c.code));
+        const std::wstring prefix = CodePrefix(c.code);
+        LMREQUEST request = MakeTitledRequest(c.code, L"", 263, 264, 1, 0);
+        FillField(request.u.params.szTitle, prefix);
+        const std::wstring caption = FilledCaption(request.u.params.szTitle, prefix);
+        if (!c.notice) {
+            EXPECT_TRUE(Is(Operate(request, caption, c.action), Answer(c.nAnswer)));
+            continue;
+        }
+        request.u.params.nParam2 = c.code == LMCMD_PRINTING || c.code == LMCMD_PRINTINGEX ? 7 : 0;
+        EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
+        HWND notice = nullptr;
+        ASSERT_TRUE(
+            Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption), kWindowWaitMs, &notice)));
+        EXPECT_EQ(InspectWindow(notice, false).caption.size(), LM_TITLE_CHARS);
+        const LMREQUEST close = c.closeCode == LMCMD_DAKOKUPRINT ? MakeRequest(LMCMD_DAKOKUPRINT)
+                                                                : MakeTitledRequest(c.closeCode, L"", 0, 1);
+        EXPECT_TRUE(Is(qsmon.Send(close), Plain(1)));
+        EXPECT_TRUE(Succeeded(WaitForGone(notice, kWindowWaitMs)));
+    }
+
+    // The viewer's INI path filling its field names no file: nothing starts.
+    LMREQUEST viewer = MakeRequest(LMCMD_VIEWEROPEN);
+    FillField(viewer.u.viewer.szIniPath, L"C:\\labels\\");
+    EXPECT_TRUE(Is(qsmon.Send(viewer), Plain(0)));
+
+    ExpectNothingKept(before);
+}
+
+// ---------------------------------------------------------------------------
+// Extreme values in every integer field.
+
+const int32_t kExtremes[] = {INT_MIN, INT_MIN + 1, -65536, -1, 0, 1, 65535, 65536, INT_MAX - 1, INT_MAX};
+
+TEST_F(HostileInput, ExtremeIntegersInEveryFieldAreAnsweredByTheRules)
+{
+    const ProcessFigures before = Baseline();
+    int serial = 0;
+    auto title = [&serial](const wchar_t* what) { return std::wstring(what) + L" " + std::to_wstring(++serial); };
+
+    // Tape width: every field extreme; the dialog comes up and answers.
+    const int32_t widthRows[][4] = {
+        {INT_MIN, INT_MAX, 0, 0},    {INT_MAX, INT_MIN, 1, 1},  {-1, -1, INT_MIN, INT_MAX},
+        {0, 0, INT_MAX, INT_MIN},    {65536, -65536, -1, -1},   {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+    };
+    for (int32_t code : {LMCMD_TAPECHECK, LMCMD_TAPECHECKREMAIN}) {
+        for (const auto& row : widthRows) {
+            SCOPED_TRACE("command " + std::to_string(code) + " params " + std::to_string(row[0]) + " " +
+                         std::to_string(row[1]) + " " + std::to_string(row[2]) + " " + std::to_string(row[3]));
+            const std::wstring caption = title(L"宽度");
+            const LMREQUEST request = MakeTitledRequest(code, caption, row[0], row[1], row[2], row[3]);
+            HWND dialog = nullptr;
+            PendingReply pending = qsmon.SendAsync(request);
+            ASSERT_TRUE(Succeeded(
+                WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption), kWindowWaitMs, &dialog)));
+            WindowInfo shown;
+            ASSERT_TRUE(Succeeded(WaitForSettled(dialog, kWindowWaitMs, &shown)));
+            // The low-remaining line only for command 23 with nParam3 1.
+            if (code == LMCMD_TAPECHECKREMAIN) {
+                const ControlInfo* low = shown.Control(IDC_LOWREMAIN);
+                ASSERT_NE(low, nullptr) << shown.Describe();
+                EXPECT_EQ(!low->text.empty(), row[2] == 1) << shown.Describe();
+            }
+            ASSERT_TRUE(Succeeded(ClickButton(dialog, IDOK)));
+            Reply reply;
+            ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
+            EXPECT_TRUE(Is(reply, Answer(IDOK)));
+        }
+    }
+
+    // Resume page: the page line shows the whole signed value.
+    for (int32_t page : {INT_MIN, -1, 0, INT_MAX}) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const std::wstring caption = title(L"恢复");
+        PendingReply pending = qsmon.SendAsync(MakeTitledRequest(LMCMD_REPRINTCONFIRM, caption, page));
+        HWND dialog = nullptr;
+        ASSERT_TRUE(
+            Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption), kWindowWaitMs, &dialog)));
+        WindowInfo shown;
+        ASSERT_TRUE(Succeeded(WaitForSettled(dialog, kWindowWaitMs, &shown)));
+        wchar_t line[64];
+        swprintf(line, 64, L"从第 %4d 页恢复打印", page);
+        const ControlInfo* pageLine = shown.Control(IDC_RESUMEPAGE);
+        ASSERT_NE(pageLine, nullptr);
+        EXPECT_EQ(pageLine->text, line);
+        ASSERT_TRUE(Succeeded(ClickButton(dialog, IDCANCEL)));
+        Reply reply;
+        ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
+        EXPECT_TRUE(Is(reply, Answer(2)));
+    }
+
+    // Feed and cleaning notices: any kind; any non-zero nParam2 closes.
+    for (int32_t code : {LMCMD_FEEDNOTICE, LMCMD_CLEANINGNOTICE}) {
+        for (int32_t kind : {INT_MIN, -1, 1, INT_MAX}) {
+            SCOPED_TRACE("command " + std::to_string(code) + " kind " + std::to_string(kind));
+            const std::wstring caption = title(L"送带");
+            EXPECT_TRUE(Is(qsmon.Send(MakeTitledRequest(code, caption, kind, 0)), Plain(1)));
+            HWND notice = nullptr;
+            ASSERT_TRUE(
+                Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption), kWindowWaitMs, &notice)));
+            const int32_t close = kind == 1 ? INT_MIN : kind;  // never 0
+            EXPECT_TRUE(Is(qsmon.Send(MakeTitledRequest(code, L"", kind, close)), Plain(1)));
+            EXPECT_TRUE(Succeeded(WaitForGone(notice, kWindowWaitMs)));
+        }
+    }
+
+    // The printing dialog: any count; commands 6, 14 and 25 with any value.
+    for (int32_t code : {LMCMD_PRINTING, LMCMD_PRINTINGEX}) {
+        for (int32_t copies : {INT_MIN, -1, INT_MAX}) {
+            SCOPED_TRACE("command " + std::to_string(code) + " copies " + std::to_string(copies));
+            const std::wstring caption = title(L"打印");
+            EXPECT_TRUE(Is(qsmon.Send(MakeTitledRequest(code, caption, INT_MAX, copies)), Plain(1)));
+            HWND printing = nullptr;
+            ASSERT_TRUE(Succeeded(
+                WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption), kWindowWaitMs, &printing)));
+            wchar_t line[64];
+            swprintf(line, 64, L"打印张数(%4d)", copies);
+            EXPECT_TRUE(WaitFor([&] { return InspectWindow(printing).Control(IDC_PRINTCOPIES) &&
+                                             InspectWindow(printing).Control(IDC_PRINTCOPIES)->text == line; },
+                                kWindowWaitMs))
+                << InspectWindow(printing).Describe();
+            for (int32_t value : kExtremes) {
+                SCOPED_TRACE("value " + std::to_string(value));
+                EXPECT_TRUE(Is(qsmon.Send(MakeForwardRequest(LMCMD_ENABLECANCEL, value, value)), Plain(1)));
+                EXPECT_EQ(IsWindowEnabled(GetDlgItem(printing, IDCANCEL)) != FALSE, value != 0);
+                EXPECT_TRUE(Is(qsmon.Send(MakeForwardRequest(LMCMD_SETCOPIES, value, value)), Plain(1)));
+                swprintf(line, 64, L"打印张数(%4u)", static_cast<unsigned>(value) & 0xFFFFu);
+                EXPECT_EQ(InspectWindow(printing).Control(IDC_PRINTCOPIES)->text, line);
+                EXPECT_TRUE(Is(qsmon.Send(MakeForwardRequest(LMCMD_PRINTINGSIGNAL, value, value)), Plain(1)));
+                EXPECT_TRUE(Is(qsmon.Send(MakeRequest(LMCMD_GETCANCEL)), Status(0)));
+            }
+            EXPECT_TRUE(Is(qsmon.Send(MakeRequest(LMCMD_DAKOKUPRINT)), Plain(1)));
+            EXPECT_TRUE(Succeeded(WaitForGone(printing, kWindowWaitMs)));
+        }
+    }
+
+    // Viewer messages with no viewer: held back, answered 1.
+    for (int32_t value : kExtremes) {
+        EXPECT_TRUE(Is(qsmon.Send(MakeForwardRequest(LMCMD_VIEWERPARAMS, value, -value)), Plain(1)));
+        EXPECT_TRUE(Is(qsmon.Send(MakeForwardRequest(LMCMD_VIEWERSIGNAL, value, value)), Plain(1)));
+    }
+
+    // Message-box styles of every kind, valid or not: the box that comes up
+    // answers with the button pressed, and a box that cannot be shown with 0.
+    const uint32_t styles[] = {0xFFFFFFFFu,
+                               0x80000000u,
+                               0x0000000Fu,
+                               0x00000007u,
+                               MB_OK | MB_HELP,
+                               MB_OKCANCEL | MB_SYSTEMMODAL,
+                               MB_YESNOCANCEL | MB_TASKMODAL | MB_DEFBUTTON4,
+                               MB_RETRYCANCEL | MB_ICONMASK,
+                               MB_CANCELTRYCONTINUE | MB_SETFOREGROUND | MB_TOPMOST,
+                               MB_OK | MB_SERVICE_NOTIFICATION,
+                               MB_OK | MB_DEFAULT_DESKTOP_ONLY,
+                               MB_OK | MB_RIGHT | MB_RTLREADING};
+    for (int32_t code : {LMCMD_MSGBOX, LMCMD_MSGBOXFOREGROUND}) {
+        for (uint32_t style : styles) {
+            SCOPED_TRACE("command " + std::to_string(code) + " uType " + Hex(style));
+            const std::wstring caption = title(L"样式");
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectMessageBoxAnswered(MakeMessageBoxRequest(code, caption, L"标签纸已用完。", style), caption));
+        }
+    }
+
+    ExpectNothingKept(before);
+}
+
+// ---------------------------------------------------------------------------
+// Frames of every length around the limits: 4 to 4096 bytes are read into a
+// zero-filled buffer (a cut request reads as zeros past its end); anything
+// shorter or longer is refused without an answer, and the next is served.
+
+TEST_F(HostileInput, FramesOfEveryLengthAroundTheLimits)
+{
+    const ProcessFigures before = Baseline();
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 12; ++n)
+        lengths.push_back(n);
+    for (size_t n : {size_t(512), size_t(516), size_t(520), size_t(1028), size_t(1036), size_t(1540), size_t(1543),
+                     size_t(1544), size_t(1545), size_t(2048)})
+        lengths.push_back(n);
+    for (size_t n = LM_FRAME_MAX - 4; n <= LM_FRAME_MAX + 4; ++n)
+        lengths.push_back(n);
+    for (size_t n : {size_t(8192), size_t(65536), size_t(1) << 20})
+        lengths.push_back(n);
+
+    for (size_t length : lengths) {
+        for (int32_t code : {int32_t(LMCMD_NOP), int32_t(LMCMD_GETIDENTITY), int32_t(LMCMD_VIEWERCLOSED), 9}) {
+            SCOPED_TRACE("frame of " + std::to_string(length) + " bytes, command " + std::to_string(code));
+            // Bytes past the request are not zero: nothing may read them.
+            std::vector<uint8_t> frame = FrameOf(MakeRequest(code), length);
+            for (size_t i = sizeof(LMREQUEST); i < length; ++i)
+                frame[i] = static_cast<uint8_t>(0xA5 ^ i);
+            std::vector<uint8_t> response;
+            const int status = SendFrame(qsmon.ServerName(), frame, &response);
+            if (length < LM_FRAME_MIN || length > LM_FRAME_MAX) {
+                EXPECT_EQ(status, RTOU_E_DISCONNECTED) << RelayStatusName(status);
+                EXPECT_TRUE(response.empty());
+            } else {
+                ASSERT_EQ(status, RTOU_OK) << RelayStatusName(status);
+                Reply reply;
+                reply.status = status;
+                reply.size = static_cast<DWORD>(response.size());
+                std::memcpy(&reply.response, response.data(), std::min(response.size(), sizeof reply.response));
+                const Expected e = code == LMCMD_NOP ? Plain(1)
+                                 : code == LMCMD_GETIDENTITY ? Identity()
+                                 : code == LMCMD_VIEWERCLOSED ? Status(1)
+                                                             : Plain(0);
+                EXPECT_TRUE(Is(reply, e));
+            }
+            if (length > 16 && code != LMCMD_NOP)
+                break;  // the other codes only around the lower limit
+        }
+        const Reply next = qsmon.Send(MakeRequest(LMCMD_NOP));
+        ASSERT_TRUE(next.Arrived() && next.Result() == 1) << "after " << length << " bytes: " << next.Describe();
+    }
+
+    // A message box cut inside uType: the bytes that came set it, the rest
+    // read as zero (MB_YESNO is 4 in the low byte; 0x01000000 would add
+    // MB_... bits that never arrive).
+    struct CutCase {
+        size_t length;
+        std::set<int> buttons;
+    };
+    const CutCase cuts[] = {
+        {4, {IDOK}},                    // no title, no text, uType 0
+        {1540, {IDOK}},                 // uType not sent
+        {1541, {IDYES, IDNO}},          // its low byte
+        {1544, {IDYES, IDNO}},          // whole
+        {LM_FRAME_MAX, {IDYES, IDNO}},  // and bytes past the request
+    };
+    for (const CutCase& c : cuts) {
+        SCOPED_TRACE("message box frame of " + std::to_string(c.length) + " bytes");
+        const std::wstring caption = c.length > 4 ? L"截断 " + std::to_wstring(c.length) : L"";
+        LMREQUEST request = MakeMessageBoxRequest(LMCMD_MSGBOX, caption, L"请确认", MB_YESNO | 0x01000000u);
+        std::vector<uint8_t> frame = FrameOf(request, c.length);
+        for (size_t i = sizeof(LMREQUEST); i < frame.size(); ++i)
+            frame[i] = 0xFF;
+        std::vector<uint8_t> response;
+        int status = -1;
+        std::thread sender([&] { status = SendFrame(qsmon.ServerName(), frame, &response, kOperatorReplyMs); });
+        HWND box = nullptr;
+        const WindowMatch match =
+            caption.empty() ? WindowMatch::Dialog(qsmon.ProcessId()) : WindowMatch::Caption(qsmon.ProcessId(), caption);
+        const Outcome shown = WaitForWindow(match, kWindowWaitMs, &box);
+        WindowInfo info;
+        if (shown && WaitForSettled(box, kWindowWaitMs, &info)) {
+            std::set<int> buttons;
+            for (const ControlInfo* b : info.ControlsOfClass(L"Button"))
+                if (b->visible)
+                    buttons.insert(b->id);
+            EXPECT_EQ(buttons, c.buttons) << info.Describe();
+            ClickButton(box, *c.buttons.begin());
+        }
+        sender.join();
+        ASSERT_TRUE(Succeeded(shown));
+        ASSERT_EQ(status, RTOU_OK);
+        ASSERT_EQ(response.size(), LM_RESPONSE_SIZE);
+        int32_t answer = 0;
+        std::memcpy(&answer, response.data() + 4, 4);
+        EXPECT_EQ(answer, *c.buttons.begin());
+    }
+
+    ExpectNothingKept(before);
+}
+
+}  // namespace

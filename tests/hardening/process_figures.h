@@ -1,0 +1,26 @@
+// What a long run may not make grow in the monitor process: its handles, its
+// threads and its private bytes, read from outside.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace qshard {
+
+struct ProcessFigures {
+    unsigned long handles = 0;
+    unsigned long threads = 0;
+    unsigned long long privateBytes = 0;
+
+    std::string Describe() const;
+};
+
+// Reads the figures of the process now. False when one of them cannot be
+// read (the process is gone, or the platform does not tell).
+bool ReadProcessFigures(DWORD processId, ProcessFigures* figures);
+
+// The number of threads of the process; 0 when it cannot be read.
+unsigned long CountThreads(DWORD processId);
+
+}  // namespace qshard
