@@ -124,7 +124,7 @@ if [ ${#montage_args[@]} -gt 0 ]; then
     tile=$(/usr/bin/identify -format '%w %h\n' "$out"/[0-9][0-9]-*.png |
         awk '$1 > w { w = $1 } $2 > h { h = $2 } END { print w "x" h }')
     /usr/bin/montage -font "$font" -pointsize 12 "${montage_args[@]}" -tile 2x -geometry "${tile}>+14+10" \
-        -background '#e9e9e9' -title "QSMON: every carried dialog and message box (64-bit profile, under Wine)" \
+        -background '#e9e9e9' -depth 8 -title "QSMON: every carried dialog and message box (64-bit profile, under Wine)" \
         "$sheet" && printf '%s  contact sheet\n' "$sheet" || { echo "gallery: montage failed" >&2; missing=$((missing + 1)); }
 fi
 if [ "$docs" = 1 ] && [ -s "$sheet" ]; then
