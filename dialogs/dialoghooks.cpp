@@ -20,6 +20,23 @@ enum class HookKind { Dialog, MsgBox };
 // Where the caption is there at creation, no such WM_SETTEXT comes.
 thread_local HWND t_hCaptionPending = nullptr;
 
+// The message box that the hook has just shown topmost. Where the platform
+// lays the box out and resizes it after WM_INITDIALOG, the box shown early
+// by the topmost placement is left unpainted: its first resize after the
+// placement repaints it whole.
+thread_local HWND t_hRepaintOnResize = nullptr;
+
+void RepaintAfterFirstResize(const CWPSTRUCT& cwp)
+{
+    if (cwp.message != WM_WINDOWPOSCHANGED || cwp.hwnd != t_hRepaintOnResize || !cwp.lParam)
+        return;
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(cwp.lParam);
+    if (pos->flags & SWP_NOSIZE)
+        return;
+    t_hRepaintOnResize = nullptr;
+    RedrawWindow(cwp.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 // The text to compare with the title for this message, or null when the
 // hook has nothing to do with the message. buffer receives the window's
 // text when that is what counts.
@@ -81,6 +98,8 @@ void ForceIfTitled(HookKind kind, const CWPSTRUCT& cwp)
 
     TakeForeground(cwp.hwnd, technique);
     PlaceTopmost(cwp.hwnd);
+    if (kind == HookKind::MsgBox)
+        t_hRepaintOnResize = cwp.hwnd;
     if (PFN_HOOKACTION observer = g_observer.load())
         observer(cwp.hwnd, cwp.message, technique);
 }
@@ -89,7 +108,10 @@ LRESULT HookProc(HookKind kind, int code, WPARAM wParam, LPARAM lParam)
 {
     if (code >= 0 && lParam) {
         try {
-            ForceIfTitled(kind, *reinterpret_cast<const CWPSTRUCT*>(lParam));
+            const CWPSTRUCT& cwp = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+            if (kind == HookKind::MsgBox)
+                RepaintAfterFirstResize(cwp);
+            ForceIfTitled(kind, cwp);
         } catch (...) {
             // Nothing may unwind through the platform's hook chain.
         }
