@@ -73,13 +73,18 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Opens a notice and waits until it has taken the foreground.
+    // Opens a notice and waits until it has taken the foreground and is done
+    // with its initialisation (the dialog's own showing at the end of it
+    // activates it again, which would take the foreground back from a
+    // holder that took it too early).
     ::testing::AssertionResult OpenNotice(const LMREQUEST& request, const wchar_t* title, HWND* window)
     {
         ::testing::AssertionResult r = Notice(request);
         if (r)
             r = Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), title), kWindowWaitMs, window));
-        return r ? Succeeded(WaitForForeground(*window, kWindowWaitMs)) : r;
+        if (r)
+            r = Succeeded(WaitForForeground(*window, kWindowWaitMs));
+        return r ? Succeeded(WaitForSettled(*window, kWindowWaitMs, nullptr)) : r;
     }
 
     ::testing::AssertionResult Prepare(Before before)

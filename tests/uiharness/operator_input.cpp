@@ -35,9 +35,17 @@ Outcome PostKeys(HWND dialog, const KeyMessage* keys, size_t count, const char* 
         return ready;
     HWND target = FocusedWindow(dialog);
     for (size_t i = 0; i < count; ++i) {
-        if (!::PostMessageW(target, keys[i].message, keys[i].vk, KeyData(keys[i].vk, keys[i].flags)))
-            return Outcome::Failure(std::string("could not post ") + what + " to " + DescribeHandle(target) +
-                                    ": " + LastErrorText());
+        if (::PostMessageW(target, keys[i].message, keys[i].vk, KeyData(keys[i].vk, keys[i].flags)))
+            continue;
+        // The dialog's thread runs alongside: a key down may already have
+        // closed the dialog, and the key up then finds no window, as it
+        // would on a keyboard. The post can fail while the window is still
+        // on its way out, so its going is waited for.
+        const std::string error = LastErrorText();
+        if (i > 0 && WaitForGone(target, kShortWaitMs))
+            return Outcome::Success();
+        return Outcome::Failure(std::string("could not post ") + what + " to " + DescribeHandle(target) + ": " +
+                                error);
     }
     return Outcome::Success();
 }
