@@ -99,6 +99,31 @@ TEST(Faults, NoticesWhoseTemplatesAreMissing)
 }
 
 // ---------------------------------------------------------------------------
+// Shutdown that arrives while a message box owned by the feed notice is up:
+// that box runs on the request window's own thread, so the shutdown is
+// served from inside it. Both requests are answered and the process ends.
+
+TEST(Faults, ShutdownWhileAMessageBoxOfTheFeedNoticeIsUp)
+{
+    QsmonProcess qsmon;
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+    const std::wstring feed = UniqueName(L"送带 "), caption = UniqueName(L"提示 ");
+    ASSERT_EQ(qsmon.Send(MakeTitledRequest(LMCMD_FEEDNOTICE, feed, 0, 0)).Result(), 1);
+    HWND notice = nullptr, box = nullptr;
+    ASSERT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), feed), kWindowWaitMs, &notice)));
+    PendingReply boxReply = qsmon.SendAsync(MakeMessageBoxRequest(LMCMD_MSGBOX, caption, L"请装入标签带。", MB_OKCANCEL));
+    ASSERT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption), kWindowWaitMs, &box)));
+
+    const Reply last = qsmon.Send(MakeRequest(LMCMD_SHUTDOWN), kProcessWaitMs);
+    EXPECT_TRUE(last.Arrived() && last.Result() == 1) << last.Describe();
+    // The box goes with its owner; its request is answered all the same.
+    Reply reply;
+    EXPECT_TRUE(ReplyArrives(boxReply, kProcessWaitMs, &reply));
+    EXPECT_EQ(reply.Result(), 1);
+    EXPECT_TRUE(qsmon.Process().WaitExit(kProcessWaitMs)) << "the monitor still runs after 255";
+}
+
+// ---------------------------------------------------------------------------
 // The server name already in use: by another monitor (in any case of its
 // letters), or by a pipe of another program. The newcomer ends without
 // serving; whoever had the name keeps it.

@@ -13,6 +13,7 @@
 
 #include "hardening/hardening_support.h"
 #include "hardening/hostile_requests.h"
+#include "hardening/load_run.h"
 #include "hardening/request_mix.h"
 #include "protocol/lmframe.h"
 #include "resources/resource.h"
@@ -511,6 +512,41 @@ TEST_F(HostileInput, FramesOfEveryLengthAroundTheLimits)
         EXPECT_EQ(answer, *c.buttons.begin());
     }
 
+    ExpectNothingKept(before);
+}
+
+// ---------------------------------------------------------------------------
+// Connections that take a pipe instance and send nothing, and senders that
+// vanish before their answer: the others are served all the while.
+
+TEST_F(HostileInput, IdleAndVanishingClientsDoNotStopTheService)
+{
+    const ProcessFigures before = Baseline();
+    const size_t kIdle = 64, kVanishing = 32;
+    std::vector<HRTOUCLIENT> idle;
+    for (size_t i = 0; i < kIdle; ++i) {
+        HRTOUCLIENT client = nullptr;
+        ASSERT_EQ(RtouClientOpenW(qsmon.ServerName().c_str(), kProcessWaitMs, &client), RTOU_OK) << "client " << i;
+        idle.push_back(client);
+    }
+    std::thread vanishing([this, kVanishing] {
+        for (size_t i = 0; i < kVanishing; ++i) {
+            HRTOUCLIENT client = nullptr;
+            if (RtouClientOpenW(qsmon.ServerName().c_str(), kProcessWaitMs, &client) != RTOU_OK)
+                continue;
+            const LMREQUEST request = MakeRequest(LMCMD_GETIDENTITY);
+            LMRESPONSE response;
+            // Gives up at once: the answer finds no one.
+            RtouClientSend(client, &request, sizeof request, &response, sizeof response, nullptr, 0);
+            RtouClientClose(client);
+        }
+    });
+    LoadPlan plan{qsmon.ServerName(), MixKind::Stateless, 3, 0, 300};
+    const LoadResult served = RunLoad(plan);
+    vanishing.join();
+    EXPECT_TRUE(served.AllRight()) << served.firstProblem;
+    for (HRTOUCLIENT client : idle)
+        RtouClientClose(client);
     ExpectNothingKept(before);
 }
 

@@ -77,7 +77,13 @@ protected:
             ASSERT_TRUE(Succeeded(WaitForSettled(dialog, kWindowWaitMs, &settled)));
             ASSERT_TRUE(Succeeded(SetCheckBox(dialog, IDC_DONTSHOW, true)));
         }
-        ASSERT_TRUE(Succeeded(AnswerDialog(qsmon.ProcessId(), caption, action)));
+        const Outcome answered = AnswerDialog(qsmon.ProcessId(), caption, action);
+        if (!answered) {
+            // What became of the request tells why the dialog could not be answered.
+            Reply early;
+            const bool came = pending.Wait(kShortWaitMs, &early);
+            FAIL() << answered.message << "\nthe request: " << (came ? early.Describe() : "still waiting");
+        }
         ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, reply));
         EXPECT_EQ(reply->Result(), 1) << Narrow(caption);
     }
