@@ -123,9 +123,13 @@ TEST_F(RelayExchange, DropsOnlyTheAnswerOfAClientThatVanished)
         const std::vector<uint8_t> frame = NumberedFrame(kHoldCommand, i, 0);
         DWORD written = 0;
         EXPECT_TRUE(WriteFile(pipe, frame.data(), static_cast<DWORD>(frame.size()), &written, nullptr));
+        // Gone once its request is in the window's hands, before the answer.
+        // (A client that leaves before the server has even accepted it may
+        // take its request along: that is the pipe's business.)
+        const bool received = server.WaitReceived(i + 1);
         CloseHandle(pipe);
+        ASSERT_TRUE(received) << "request " << i;
     }
-    ASSERT_TRUE(server.WaitReceived(kClients));
     ExpectServed("while the vanished clients' requests are held");
 
     // The requests stayed intact until they were answered and closed.
