@@ -33,7 +33,10 @@ run_ctest() {
     rm -f "$log"
 }
 
-run_ctest "$root/build/x86_64" -j2 ${QS_CTEST_ARGS:-}
+# A test that fails is run once more before it counts as failed: under load,
+# Wine has been seen to stall a test program's start for a minute (an open
+# defect); ctest's log still shows every first failure.
+run_ctest "$root/build/x86_64" -j2 --repeat until-pass:2 ${QS_CTEST_ARGS:-}
 run_ctest "$root/build/host" -j2 ${QS_CTEST_ARGS:-}
 
 echo
