@@ -4,17 +4,22 @@
 #include <cstring>
 
 #include "app/mainwnd.h"
+#include "service/readable_memory.h"
 
 LRESULT CMainWnd::OnRequest(WPARAM wParam, LPARAM lParam)
 {
     // A notification of the wrong size, or without one, is neither answered
-    // nor closed.
-    if (wParam != sizeof(LMNOTIFY) || lParam == 0)
+    // nor closed; nor is one whose addresses do not lead to readable
+    // records: any program can post this message, and a stray one must not
+    // bring the monitor down.
+    const auto* notify = reinterpret_cast<const LMNOTIFY*>(lParam);
+    if (wParam != sizeof(LMNOTIFY) || !IsReadableMemory(notify, sizeof(LMNOTIFY)))
         return 0;
 
-    const auto* notify = reinterpret_cast<const LMNOTIFY*>(lParam);
     void* hMessage = reinterpret_cast<void*>(notify->hMessage);
     const auto* request = reinterpret_cast<const LMREQUEST*>(notify->pRequest);
+    if (request && !IsReadableMemory(request, LM_REQUEST_SIZE))
+        return 0;
 
     LMRESPONSE response;
     std::memset(&response, 0, sizeof response);

@@ -6,11 +6,11 @@
 
 #include <map>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "hardening/hardening_support.h"
 #include "hardening/load_run.h"
+#include "hardening/relay_log.h"
 #include "uiharness/child_process.h"
 #include "uiharness/gtest_support.h"
 #include "uiharness/paths.h"
@@ -25,72 +25,11 @@ using namespace qshard;
 
 const int kSenders = 8;
 
-// A line of the recording relay's log, cut into its call and fields.
-struct LoggedCall {
-    std::string call;
-    std::map<std::string, std::string> fields;
-};
-
-std::vector<LoggedCall> ParseLog(const std::string& text)
-{
-    std::vector<LoggedCall> calls;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string stamp, word;
-        LoggedCall call;
-        words >> stamp >> call.call;
-        while (words >> word) {
-            const size_t eq = word.find('=');
-            if (eq != std::string::npos)
-                call.fields[word.substr(0, eq)] = word.substr(eq + 1);
-            else
-                call.call += " " + word;  // "post failed"
-        }
-        calls.push_back(call);
-    }
-    return calls;
-}
-
-// Each message posted once, then answered once, then closed once, before
-// its handle is used again. Returns what is wrong, or "".
-std::string CheckEachMessageOnce(const std::vector<LoggedCall>& calls, std::map<std::string, int>* answeredByCommand)
-{
-    enum State { Posted, Answered };
-    std::map<std::string, State> open;
-    for (const LoggedCall& c : calls) {
-        const std::string msg = c.fields.count("msg") ? c.fields.at("msg") : "";
-        if (c.call == "post") {
-            if (open.count(msg))
-                return "message " + msg + " posted again before it was closed";
-            open[msg] = Posted;
-        } else if (c.call == "post failed") {
-            return "a post failed: message " + msg;
-        } else if (c.call == "RtouResponseMessage") {
-            if (!open.count(msg) || open[msg] != Posted)
-                return "message " + msg + " answered without being posted, or twice";
-            open[msg] = Answered;
-            ++(*answeredByCommand)[c.fields.count("cmd") ? c.fields.at("cmd") : "?"];
-        } else if (c.call == "RtouCloseMessage") {
-            if (!open.count(msg) || open[msg] != Answered)
-                return "message " + msg + " closed without its answer";
-            open.erase(msg);
-        }
-    }
-    if (!open.empty())
-        return std::to_string(open.size()) + " messages left open, first " + open.begin()->first;
-    return "";
-}
-
 TEST(Concurrency, EightSendersAreEachAnsweredOnceInTheirOwnOrder)
 {
     const uint64_t steps = EnvNumber("QS_CONCURRENCY_STEPS", 240);
-    TempFile log(L"qshard-relaylog");
-    QsmonProcess::Options options;
-    options.exePath = ProgramPath(L"recording\\qsmon.exe");
-    options.environment = {{L"QSRELAY_LOG", log.Path()}};
-    QsmonProcess qsmon(options);
+    RecordedMonitor recorded;
+    QsmonProcess& qsmon = recorded.Process();
     ASSERT_TRUE(Succeeded(qsmon.Start()));
 
     // All senders wait for one event, so that they start together.
@@ -137,7 +76,7 @@ TEST(Concurrency, EightSendersAreEachAnsweredOnceInTheirOwnOrder)
     // closed once, besides the monitor's start-up no-ops and the shutdown.
     ASSERT_TRUE(Succeeded(qsmon.Shutdown()));
     std::map<std::string, int> answered;
-    EXPECT_EQ(CheckEachMessageOnce(ParseLog(log.Read()), &answered), "");
+    EXPECT_EQ(CheckEachMessageOnce(recorded.Calls(), &answered), "");
     ++expectedByCommand[LMCMD_SHUTDOWN];
     int answeredTotal = 0, expectedTotal = 0;
     for (const auto& entry : answered)

@@ -5,8 +5,12 @@
 // monitor neither ends, hangs nor keeps anything afterwards.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <psapi.h>
+
 #include <climits>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -14,14 +18,17 @@
 #include "hardening/hardening_support.h"
 #include "hardening/hostile_requests.h"
 #include "hardening/load_run.h"
+#include "hardening/relay_log.h"
 #include "hardening/request_mix.h"
 #include "protocol/lmframe.h"
 #include "resources/resource.h"
 #include "uiharness/gtest_support.h"
 #include "uiharness/operator_action.h"
 #include "uiharness/operator_input.h"
+#include "uiharness/paths.h"
 #include "uiharness/requests.h"
 #include "uiharness/text.h"
+#include "uiharness/unique_handle.h"
 #include "uiharness/wait.h"
 #include "uiharness/window_search.h"
 
@@ -513,6 +520,53 @@ TEST_F(HostileInput, FramesOfEveryLengthAroundTheLimits)
     }
 
     ExpectNothingKept(before);
+}
+
+// ---------------------------------------------------------------------------
+// Message 1125 posted by some other program, with addresses that lead
+// nowhere readable: ignored, never followed, and the monitor serves on.
+
+// The load address of the process's program, found from outside.
+uintptr_t ProgramBase(DWORD processId)
+{
+    UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    HMODULE first = nullptr;
+    DWORD needed = 0;
+    if (!process || !EnumProcessModules(process.Get(), &first, sizeof first, &needed))
+        return 0;
+    return reinterpret_cast<uintptr_t>(first);
+}
+
+TEST(ForgedNotifications, AddressesThatLeadNowhereAreIgnored)
+{
+    RecordedMonitor recorded;
+    QsmonProcess& qsmon = recorded.Process();
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+    const HWND window = RegisteredWindow(recorded.Calls());
+    ASSERT_TRUE(IsWindow(window));
+    const uintptr_t base = ProgramBase(qsmon.ProcessId());
+    ASSERT_NE(base, 0u) << LastErrorText();
+
+    const uintptr_t forged[] = {
+        1,
+        0x10,
+        0xFFF0,
+        static_cast<uintptr_t>(0xDEADBEE0u),
+        static_cast<uintptr_t>(-1) - 64,  // wraps
+        // The program's own header can be read; the request address it
+        // then gives (its bytes 8 to 15 or 4 to 7) leads nowhere.
+        base,
+    };
+    for (uintptr_t address : forged) {
+        SCOPED_TRACE("lParam " + Hex(static_cast<unsigned long>(address)));
+        ASSERT_TRUE(PostMessageW(window, WM_LM_REQUEST, sizeof(LMNOTIFY), static_cast<LPARAM>(address)));
+        const Reply next = qsmon.Send(MakeRequest(LMCMD_NOP));
+        ASSERT_TRUE(next.Arrived() && next.Result() == 1) << "the request after it: " << next.Describe();
+    }
+    ASSERT_TRUE(Succeeded(qsmon.Shutdown()));
+    // Nothing was answered or closed that the relay had not posted.
+    std::map<std::string, int> answered;
+    EXPECT_EQ(CheckEachMessageOnce(recorded.Calls(), &answered), "");
 }
 
 // ---------------------------------------------------------------------------
