@@ -164,10 +164,27 @@ TEST_F(HostileInput, EveryCodeFromMinusOneTo300GetsTheAnswerOfItsRules)
             EXPECT_TRUE(Is(Operate(request, caption, OperatorAction::Click(IDCANCEL)), Answer(IDCANCEL)));
             break;
         case LMCMD_DAKOKUCHECK:
-        case LMCMD_SUMIJICHECK:
-            // Their templates are not carried: five tries, then -1.
-            EXPECT_TRUE(Is(qsmon.Send(request, kProcessWaitMs), Answer(-1)));
+        case LMCMD_SUMIJICHECK: {
+            // Without their templates (the usual build): five tries, then
+            // -1. A build that carries them shows the question.
+            PendingReply pending = qsmon.SendAsync(request);
+            HWND dialog = nullptr;
+            const WindowMatch match = WindowMatch::Caption(qsmon.ProcessId(), caption);
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    const std::vector<HWND> found = FindWindows(match);
+                    dialog = found.empty() ? nullptr : found.front();
+                    return dialog || pending.IsDone();
+                },
+                kOperatorReplyMs));
+            if (dialog) {
+                EXPECT_TRUE(Succeeded(AnswerDialog(qsmon.ProcessId(), caption, OperatorAction::Click(IDCANCEL))));
+            }
+            Reply reply;
+            ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
+            EXPECT_TRUE(Is(reply, Answer(dialog ? IDCANCEL : -1)));
             break;
+        }
         case LMCMD_GETIDENTITY:
             EXPECT_TRUE(Is(qsmon.Send(request), Identity()));
             break;
