@@ -1,5 +1,7 @@
 #include "dialogs/dialogthread.h"
 
+#include "framework/msgwait.h"
+
 HWND GetForegroundOwner(const CMainWnd* pSession)
 {
     HWND foreground = GetForegroundWindow();
@@ -22,8 +24,13 @@ BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CMainWnd* pSession)
         return FALSE;
     }
     // The handle belongs to the thread object and stays valid until the
-    // object goes, after the wait.
-    thread->Wait(INFINITE);
+    // object goes, after the wait. The dialog thread may send to this
+    // thread's windows before it can go on (activation taken from a message
+    // box that this thread shows for the feed notice, which the attach-input
+    // technique makes a synchronous send): those sends are answered while
+    // waiting. Posted messages, requests among them, wait for the loop.
+    const HANDLE hThread = thread->m_hThread;
+    WaitHandlingSentMessages(1, &hThread, INFINITE);
     return TRUE;
 }
 

@@ -99,6 +99,43 @@ TEST(Faults, NoticesWhoseTemplatesAreMissing)
 }
 
 // ---------------------------------------------------------------------------
+// A confirmation asked for while the feed notice's message box is up: that
+// box runs on the request window's own thread, which then waits for the
+// confirmation's thread. The confirmation takes the foreground from the box
+// through the box's thread, so that wait must answer what is sent to it, or
+// neither thread ever goes on and the monitor serves nothing more.
+
+TEST(Faults, ConfirmationAskedWhileTheFeedNoticesMessageBoxIsUp)
+{
+    QsmonProcess qsmon;
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+    for (int32_t code : {int32_t(LMCMD_TAPECHECK), int32_t(LMCMD_TAPECHECKREMAIN), int32_t(LMCMD_REPRINTCONFIRM)}) {
+        SCOPED_TRACE("command " + std::to_string(code));
+        const std::wstring feed = UniqueName(L"送带 "), boxTitle = UniqueName(L"提示 "), title = UniqueName(L"确认 ");
+        ASSERT_EQ(qsmon.Send(MakeTitledRequest(LMCMD_FEEDNOTICE, feed, 0, 0)).Result(), 1);
+        HWND notice = nullptr, box = nullptr;
+        ASSERT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), feed), kWindowWaitMs, &notice)));
+        PendingReply boxReply = qsmon.SendAsync(MakeMessageBoxRequest(LMCMD_MSGBOX, boxTitle, L"请确认", MB_OKCANCEL));
+        ASSERT_TRUE(
+            Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), boxTitle), kWindowWaitMs, &box)));
+
+        PendingReply confirmation = qsmon.SendAsync(MakeTitledRequest(code, title, 263, 264, 1));
+        ASSERT_TRUE(Succeeded(AnswerDialog(qsmon.ProcessId(), title, OperatorAction::Click(IDCANCEL))))
+            << "the confirmation never came up";
+        Reply reply;
+        ASSERT_TRUE(ReplyArrives(confirmation, kOperatorReplyMs, &reply));
+        EXPECT_EQ(reply.Answer(), IDCANCEL);
+
+        ASSERT_TRUE(Succeeded(ClickButton(box, IDOK)));
+        ASSERT_TRUE(ReplyArrives(boxReply, kOperatorReplyMs, &reply));
+        EXPECT_EQ(reply.Answer(), IDOK);
+        ASSERT_EQ(qsmon.Send(MakeTitledRequest(LMCMD_FEEDNOTICE, L"", 0, 1)).Result(), 1);
+        EXPECT_TRUE(Succeeded(WaitForGone(notice, kWindowWaitMs)));
+    }
+    EXPECT_TRUE(Succeeded(qsmon.Shutdown()));
+}
+
+// ---------------------------------------------------------------------------
 // Shutdown that arrives while a message box owned by the feed notice is up:
 // that box runs on the request window's own thread, so the shutdown is
 // served from inside it. Both requests are answered and the process ends.
