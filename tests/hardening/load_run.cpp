@@ -28,6 +28,19 @@ uint32_t LoadResult::PercentileUs(double p) const
     return sorted[std::min(i, sorted.size() - 1)];
 }
 
+void LoadResult::Append(const LoadResult& later)
+{
+    sent += later.sent;
+    answeredRight += later.answeredRight;
+    answeredWrong += later.answeredWrong;
+    lost += later.lost;
+    reconnects += later.reconnects;
+    elapsedUs += later.elapsedUs;
+    roundTripUs.insert(roundTripUs.end(), later.roundTripUs.begin(), later.roundTripUs.end());
+    if (firstProblem.empty())
+        firstProblem = later.firstProblem;
+}
+
 std::string LoadResult::Serialize() const
 {
     std::ostringstream out;

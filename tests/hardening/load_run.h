@@ -24,6 +24,8 @@ struct LoadResult {
     std::string firstProblem;           // empty when none
 
     bool AllRight() const { return sent > 0 && answeredRight == sent; }
+    // Adds the counts, times and round trips of a later run.
+    void Append(const LoadResult& later);
     // Percentile (0-100) of the round trips, in microseconds.
     uint32_t PercentileUs(double p) const;
     // The key=value lines of a report file, and back.

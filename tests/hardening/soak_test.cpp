@@ -7,6 +7,7 @@
 // QS_SOAK_SESSIONS (200) (scripts/soak.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -205,13 +206,27 @@ TEST_F(Soak, MixedRequestsAndJobsLeaveTheMonitorAsItWas)
     ASSERT_TRUE(Succeeded(SettledFigures(pid, cold.threads, kProcessWaitMs, &start)));
     ReportFigures("soak.figures.start", start);
 
-    // The mixed requests, from one connection.
-    LoadPlan plan{qsmon.ServerName(), MixKind::WithNotices, 0, warm.steps, requests};
-    const LoadResult mixed = RunLoad(plan);
-    EXPECT_EQ(mixed.sent, requests);
-    EXPECT_EQ(mixed.answeredRight, requests) << mixed.firstProblem;
+    // The mixed requests in whole cycles, so that no notice is left open,
+    // in four parts with the figures after each, so that a trend shows.
+    const uint64_t cycle = MixCycleLength(MixKind::WithNotices);
+    const uint64_t cycles = std::max<uint64_t>((requests + cycle - 1) / cycle, 1);
+    const uint64_t total = cycles * cycle;
+    LoadResult mixed;
+    const uint64_t kParts = 4;
+    for (uint64_t part = 0; part < kParts; ++part) {
+        const uint64_t first = cycles * part / kParts * cycle, end = cycles * (part + 1) / kParts * cycle;
+        if (end == first)
+            continue;
+        LoadPlan plan{qsmon.ServerName(), MixKind::WithNotices, 0, warm.steps + first, end - first};
+        mixed.Append(RunLoad(plan));
+        ProcessFigures figures;
+        ASSERT_TRUE(Succeeded(SettledFigures(pid, start.threads, kProcessWaitMs, &figures)));
+        ReportFigures("soak.figures.after_" + std::to_string(end) + "_requests", figures);
+    }
+    EXPECT_EQ(mixed.sent, total);
+    EXPECT_EQ(mixed.answeredRight, total) << mixed.firstProblem;
     EXPECT_EQ(mixed.lost, 0u);
-    const double mixedSeconds = static_cast<double>(mixed.elapsedUs) / 1e6;
+    const double mixedSeconds = std::max(static_cast<double>(mixed.elapsedUs) / 1e6, 1e-6);
     ReportFigure("soak.requests", std::to_string(mixed.sent) + " sent, " + std::to_string(mixed.answeredRight) +
                                       " answered right, " + std::to_string(mixed.answeredWrong) + " wrong, " +
                                       std::to_string(mixed.lost) + " lost");
@@ -220,15 +235,17 @@ TEST_F(Soak, MixedRequestsAndJobsLeaveTheMonitorAsItWas)
                      Fixed(mixedSeconds, 1) + " s (round trip p50 " + std::to_string(mixed.PercentileUs(50)) +
                      " us, p99 " + std::to_string(mixed.PercentileUs(99)) + " us, max " +
                      std::to_string(mixed.PercentileUs(100)) + " us)");
-    ProcessFigures afterMixed;
-    ASSERT_TRUE(Succeeded(SettledFigures(pid, start.threads, kProcessWaitMs, &afterMixed)));
-    ReportFigures("soak.figures.after_requests", afterMixed);
 
-    // Whole jobs, answered by script.
+    // Whole jobs, answered by script, with the figures after each quarter.
     const auto jobsStart = std::chrono::steady_clock::now();
     for (uint64_t s = 1; s <= sessions; ++s) {
         SCOPED_TRACE("job " + std::to_string(s));
         ASSERT_NO_FATAL_FAILURE(RunJob(static_cast<int>(s)));
+        if (s % std::max<uint64_t>(sessions / 4, 1) == 0 && s != sessions) {
+            ProcessFigures figures;
+            ASSERT_TRUE(Succeeded(SettledFigures(pid, start.threads, kProcessWaitMs, &figures)));
+            ReportFigures("soak.figures.after_" + std::to_string(s) + "_jobs", figures);
+        }
     }
     const double jobSeconds = Seconds(std::chrono::steady_clock::now() - jobsStart);
     ReportFigure("soak.jobs", std::to_string(sessions) + " jobs in " + Fixed(jobSeconds, 1) + " s (" +
