@@ -13,15 +13,23 @@ std::wstring ClassOf(HWND hwnd)
     return std::wstring(buffer, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
+// The text the system keeps for the window, read without sending it a
+// message: GetWindowTextLength sends WM_GETTEXTLENGTH and waits for as long
+// as the window's thread takes, so a monitor thread stuck in a wait would
+// hang the test instead of failing it.
 std::wstring TextOf(HWND hwnd)
 {
-    int length = ::GetWindowTextLengthW(hwnd);
-    if (length <= 0)
-        return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    int n = ::GetWindowTextW(hwnd, &text[0], length + 1);
-    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return text;
+    std::wstring text(256, L'\0');
+    for (;;) {
+        int n = ::InternalGetWindowText(hwnd, &text[0], static_cast<int>(text.size()));
+        if (n <= 0)
+            return std::wstring();
+        if (static_cast<size_t>(n) + 1 < text.size() || text.size() >= 65536) {
+            text.resize(static_cast<size_t>(n));
+            return text;
+        }
+        text.assign(text.size() * 2, L'\0');
+    }
 }
 
 std::string RectText(const RECT& r)
