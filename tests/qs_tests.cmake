@@ -2,6 +2,8 @@
 # Builds a GoogleTest program for Windows and, in the profile that can run
 # here, registers its cases with ctest. DESKTOP marks tests that need the
 # display and the foreground: they take a lock so that they never overlap.
+# Each program runs through scripts/wine-test.sh, which shows where every
+# Wine thread waits when a test is about to reach its time limit.
 function(qs_add_gtest)
     cmake_parse_arguments(T "DESKTOP" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT T_TIMEOUT)
@@ -11,7 +13,9 @@ function(qs_add_gtest)
     target_link_libraries(${T_NAME} PRIVATE gtest_main ${T_LIBS})
     target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     if(QSMON_CAN_RUN)
-        set(props TIMEOUT ${T_TIMEOUT})
+        set_target_properties(${T_NAME} PROPERTIES
+            CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh)
+        set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT QS_TEST_TIMEOUT=${T_TIMEOUT})
         if(T_DESKTOP)
             list(APPEND props RESOURCE_LOCK desktop LABELS desktop)
         endif()
