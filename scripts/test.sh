@@ -35,7 +35,8 @@ run_ctest() {
 
 # A test that fails is run once more before it counts as failed: under load,
 # Wine has been seen to stall a test program's start for a minute (an open
-# defect); ctest's log still shows every first failure.
+# defect); ctest's log still shows every first failure, and a test that
+# reached its time limit shows where each Wine thread waited (wine-test.sh).
 run_ctest "$root/build/x86_64" -j2 --repeat until-pass:2 ${QS_CTEST_ARGS:-}
 run_ctest "$root/build/host" -j2 ${QS_CTEST_ARGS:-}
 
