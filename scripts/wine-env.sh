@@ -88,8 +88,15 @@ qs_wine_start() {
     mkdir -p "$(dirname "$WINEPREFIX")"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         "$QS_WINE" wineboot -u </dev/null >/dev/null 2>&1 || true
+        # Wine starts its server on demand with no persistence (-p0): it
+        # ends with its last program, services and desktop included, and the
+        # next program starts it all again. Until that server has gone, the
+        # persistent one below cannot start.
+        "$QS_WINESERVER" -w </dev/null >/dev/null 2>&1 || true
     fi
-    # The server and services, apart from any output pipe of ours.
+    # The server and services, apart from any output pipe of ours. One that
+    # stays: a server that ends between two tests costs the next one over a
+    # second, and a program that starts while it is ending can stall.
     "$QS_WINESERVER" -p </dev/null >/dev/null 2>&1 || true
     "$QS_WINE" wineboot </dev/null >/dev/null 2>&1 || true
     _qs_font_setup
