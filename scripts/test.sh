@@ -30,8 +30,17 @@ run_ctest() {
     elif ! grep -q 'No tests were found' "$log"; then
         failed=$((failed + 1))
     fi
+    # Tests that failed once and passed when run again are named, not
+    # hidden: each is a defect to find.
+    local first final n
+    first=$(sed -nE 's/.*Test +#([0-9]+): .*\*\*\*(Failed|Timeout|Exception).*/\1/p' "$log" | sort -u)
+    final=$(sed -n '/The following tests FAILED:/,$p' "$log" | sed -nE 's/^[[:space:]]+([0-9]+) - .*/\1/p' | sort -u)
+    for n in $(comm -23 <(printf '%s\n' $first) <(printf '%s\n' $final)); do
+        again+=("$(sed -nE "s/.*Test +#$n: ([^ ]+).*/\1/p" "$log" | head -1)")
+    done
     rm -f "$log"
 }
+again=()
 
 # A test that fails is run once more before it counts as failed: under load,
 # Wine has been seen to stall a test program's start for a minute (an open
@@ -41,5 +50,9 @@ run_ctest "$root/build/x86_64" -j2 --repeat until-pass:2 ${QS_CTEST_ARGS:-}
 run_ctest "$root/build/host" -j2 ${QS_CTEST_ARGS:-}
 
 echo
+if [ ${#again[@]} -gt 0 ]; then
+    echo "passed only when run again (${#again[@]}):"
+    printf '  %s\n' "${again[@]}"
+fi
 echo "tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
