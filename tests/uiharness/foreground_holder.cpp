@@ -1,6 +1,7 @@
 #include "uiharness/foreground_holder.h"
 
 #include "fgholder/holder_protocol.h"
+#include "uiharness/operator_input.h"
 #include "uiharness/paths.h"
 #include "uiharness/text.h"
 #include "uiharness/window_search.h"
@@ -33,14 +34,64 @@ Outcome ForegroundHolder::TakeForeground(DWORD timeoutMs)
 {
     if (!m_hwnd || !::IsWindow(m_hwnd))
         return Outcome::Failure("the foreground holder is not running");
-    if (HoldsForeground())
+    // Under Wine, the window that had the X input focus may learn only a
+    // moment later that the holder took it, and then hand the foreground to
+    // the desktop; the holder's own request for it may then go unheard. The
+    // foreground counts as taken once the holder has kept it for kSteadyMs.
+    // The holder is asked first; after that it is clicked, as the operator
+    // would click another program.
+    const DWORD kSteadyMs = 100;
+    const DWORD kAskMs = 1000;
+    ULONGLONG heldSince = 0;
+    int tries = 0;
+    Outcome last = Outcome::Success();
+    const bool steady = WaitFor(
+        [&]() {
+            if (HoldsForeground()) {
+                const ULONGLONG now = ::GetTickCount64();
+                if (!heldSince)
+                    heldSince = now;
+                return now - heldSince >= kSteadyMs;
+            }
+            heldSince = 0;
+            last = tries++ == 0 ? Ask() : Click();
+            if (last)
+                last = WaitForForeground(m_hwnd, kAskMs);
+            return false;
+        },
+        timeoutMs, 1);
+    if (steady)
         return Outcome::Success();
+    return Outcome::Failure("the foreground holder did not keep the foreground for " + std::to_string(kSteadyMs) +
+                            " ms within " + std::to_string(timeoutMs) + " ms (" + std::to_string(tries) +
+                            " tries; " + (last ? "the last one took it" : last.message) + "); the foreground is " +
+                            DescribeHandle(::GetForegroundWindow()));
+}
+
+Outcome ForegroundHolder::Ask() const
+{
     if (!::PostMessageW(m_hwnd, QS_HOLDER_TAKE, 0, 0))
         return Outcome::Failure("could not ask the holder for the foreground: " + LastErrorText());
-    Outcome taken = WaitForForeground(m_hwnd, timeoutMs);
-    if (!taken)
-        return Outcome::Failure("the foreground holder could not take the foreground: " + taken.message);
-    return taken;
+    return Outcome::Success();
+}
+
+Outcome ForegroundHolder::Click() const
+{
+    // A point of the holder's client area that no other window covers.
+    RECT client;
+    if (!::GetClientRect(m_hwnd, &client))
+        return Outcome::Failure("the holder's client area: " + LastErrorText());
+    const POINT candidates[] = {
+        {(client.left + client.right) / 2, (client.top + client.bottom) / 2},
+        {client.left + 8, client.top + 8},
+        {client.right - 8, client.bottom - 8},
+    };
+    for (POINT point : candidates) {
+        ::ClientToScreen(m_hwnd, &point);
+        if (::WindowFromPoint(point) == m_hwnd)
+            return ClickAtScreenPoint(point);
+    }
+    return Outcome::Failure("every point of the holder's window is covered by another window");
 }
 
 bool ForegroundHolder::HoldsForeground() const

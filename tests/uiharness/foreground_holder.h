@@ -22,7 +22,8 @@ public:
     // window is visible and in the foreground.
     Outcome Start(DWORD timeoutMs = kProcessWaitMs);
 
-    // Asks the holder to take the foreground and waits until it has it.
+    // Asks the holder to take the foreground, clicks it when that is not
+    // enough, and waits until it has kept the foreground for a moment.
     Outcome TakeForeground(DWORD timeoutMs = kWindowWaitMs);
 
     bool HoldsForeground() const;
@@ -30,6 +31,9 @@ public:
     DWORD ProcessId() const { return m_process.ProcessId(); }
 
 private:
+    Outcome Ask() const;
+    Outcome Click() const;
+
     ChildProcess m_process;
     HWND m_hwnd = nullptr;
 };

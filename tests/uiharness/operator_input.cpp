@@ -153,4 +153,23 @@ Outcome TypeAltF4()
     return Outcome::Success();
 }
 
+Outcome ClickAtScreenPoint(POINT point)
+{
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    if (width <= 1 || height <= 1)
+        return Outcome::Failure("no screen to click on");
+    INPUT inputs[3] = {};
+    const DWORD flags[3] = {MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    for (int i = 0; i < 3; ++i) {
+        inputs[i].type = INPUT_MOUSE;
+        inputs[i].mi.dx = static_cast<LONG>(MulDiv(point.x, 65535, width - 1));
+        inputs[i].mi.dy = static_cast<LONG>(MulDiv(point.y, 65535, height - 1));
+        inputs[i].mi.dwFlags = flags[i] | MOUSEEVENTF_ABSOLUTE;
+    }
+    if (::SendInput(3, inputs, sizeof(INPUT)) != 3)
+        return Outcome::Failure("SendInput failed: " + LastErrorText());
+    return Outcome::Success();
+}
+
 }  // namespace qsui

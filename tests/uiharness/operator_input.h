@@ -53,4 +53,9 @@ Outcome PressAltF4(HWND dialog);
 // foreground. For comparing the posted form with the real one.
 Outcome TypeAltF4();
 
+// A left click with the mouse at this point of the screen, through the
+// system's input queue (SendInput): the window under the pointer gets it,
+// and is activated by it as by the operator's hand.
+Outcome ClickAtScreenPoint(POINT point);
+
 }  // namespace qsui
