@@ -3,8 +3,11 @@
 // --start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
+#include <iterator>
+#include <sstream>
 
 #include "child_process.h"
 #include "hosted_server.h"
@@ -74,6 +77,12 @@ TEST(Qssend, RejectsBadArgumentsWithUsage)
         {L"--start", L"qsmon.exe", L"--server", L"x", L"--command", L"8"},
         {L"--start", L"qsmon.exe"},
         {L"--server", L"x", L"--raw", L"C:\\no\\such\\file.bin"},
+        {L"--server", L"x", L"--command", L"tapechecks"},
+        {L"--server", L"x", L"--command", L"LMCMD_TAPECHECK"},
+        {L"--server", L"x", L"--command", L""},
+        {L"--version", L"--server", L"x"},
+        {L"--server", L"x", L"--command", L"8", L"--list-commands"},
+        {L"--list-commands", L"--version"},
     };
     for (const auto& arguments : cases) {
         const ChildResult r = RunChild(Qssend(), arguments);
@@ -82,6 +91,111 @@ TEST(Qssend, RejectsBadArgumentsWithUsage)
         EXPECT_EQ(r.exitCode, 2u);
         EXPECT_TRUE(r.out.empty());
         EXPECT_NE(r.err.find("qssend: "), std::string::npos);
+    }
+}
+
+// The names qssend gives the command codes, as the README lists them.
+const struct {
+    const wchar_t* name;
+    int32_t code;
+} kCommandNames[] = {
+    {L"msgbox", 1},          {L"tapecheck", 2},        {L"feednotice", 3},      {L"getidentity", 4},
+    {L"printing", 5},        {L"enablecancel", 6},     {L"getcancel", 7},       {L"nop", 8},
+    {L"dakokucheck", 10},    {L"sumijicheck", 11},     {L"dakokuprint", 12},    {L"instantprinting", 13},
+    {L"setcopies", 14},      {L"reprintconfirm", 15},  {L"vieweropen", 17},     {L"viewerparams", 18},
+    {L"viewerstatus", 19},   {L"viewersignal", 20},    {L"viewerclosed", 21},   {L"cleaningnotice", 22},
+    {L"tapecheckremain", 23}, {L"printingex", 24},     {L"printingsignal", 25}, {L"msgboxforeground", 26},
+    {L"shutdown", 255},
+};
+
+std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+TEST(Qssend, PrintsItsVersionAlone)
+{
+    const ChildResult r = RunChild(Qssend(), {L"--version"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, "qssend " QSMON_VERSION "\n");
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST(Qssend, ListsEveryCommandWithItsNameCodeAndResponseFields)
+{
+    int known = 0;
+    for (int code = -1; code <= 300; ++code)
+        known += IsKnownCommand(code) ? 1 : 0;
+    ASSERT_EQ(known, static_cast<int>(std::size(kCommandNames))) << "a known command without a name";
+
+    const ChildResult r = RunChild(Qssend(), {L"--list-commands"});
+    ASSERT_TRUE(r.finished);
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(r.out.substr(at, end - at));
+    ASSERT_EQ(lines.size(), std::size(kCommandNames) + 1) << r.out;
+    EXPECT_EQ(lines[0].rfind("name ", 0), 0u) << lines[0];
+    for (size_t i = 0; i < std::size(kCommandNames); ++i) {
+        // name, code, then the fields, in columns
+        std::istringstream line(lines[i + 1]);
+        std::string name;
+        int code = 0;
+        line >> name >> code;
+        EXPECT_EQ(name, Narrow(kCommandNames[i].name)) << lines[i + 1];
+        EXPECT_EQ(code, kCommandNames[i].code) << lines[i + 1];
+    }
+    const struct {
+        int code;
+        const char* fields;
+    } layouts[] = {
+        {1, "nResult nAnswer"},
+        {2, "nResult nAnswer bIdentity (szComputer szUser when bIdentity is 1)"},
+        {4, "nResult szQueryComputer szQueryUser"},
+        {7, "nResult nStatus"},
+        {8, "nResult"},
+        {255, "nResult"},
+    };
+    for (const auto& layout : layouts) {
+        const auto line = std::find_if(lines.begin() + 1, lines.end(), [&](const std::string& l) {
+            std::istringstream in(l);
+            std::string name;
+            int code = 0;
+            return (in >> name >> code) && code == layout.code;
+        });
+        ASSERT_NE(line, lines.end()) << layout.code;
+        const std::string fields = layout.fields;
+        EXPECT_EQ(line->size() >= fields.size() ? line->substr(line->size() - fields.size()) : *line, fields);
+    }
+}
+
+TEST(Qssend, TakesCommandNamesAsWellAsNumbers)
+{
+    HostedServer::Options options;
+    options.responder = LayoutResponder;
+    HostedServer server(UniqueName(L"qssend-names"), options);
+    ASSERT_TRUE(server.registered());
+    auto run = [&](const std::wstring& command, int32_t* sentCode) {
+        const size_t before = server.ReceivedCount();
+        const ChildResult r =
+            RunChild(Qssend(), {L"--server", server.name(), L"--command", command, L"--param1", L"1"});
+        EXPECT_EQ(r.exitCode, 0u) << Narrow(command) << ": " << r.err;
+        *sentCode = -1;
+        if (server.ReceivedCount() == before + 1)
+            std::memcpy(sentCode, server.Requests().back().buffer.data(), sizeof *sentCode);
+        return Trimmed(r.out);
+    };
+    std::vector<std::pair<std::wstring, int32_t>> cases;
+    for (const auto& named : kCommandNames)
+        cases.emplace_back(named.name, named.code);
+    cases.emplace_back(L"TapeCheck", 2);  // any case
+    cases.emplace_back(L"SHUTDOWN", 255);
+    for (const auto& c : cases) {
+        int32_t byName = 0;
+        int32_t byNumber = 0;
+        const std::string jsonByName = run(c.first, &byName);
+        const std::string jsonByNumber = run(std::to_wstring(c.second), &byNumber);
+        EXPECT_EQ(byName, c.second) << Narrow(c.first);
+        EXPECT_EQ(byNumber, c.second) << Narrow(c.first);
+        EXPECT_EQ(jsonByName, jsonByNumber) << Narrow(c.first);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "protocol/lmfields.h"
+#include "tools/qssend/commands.h"
 
 namespace qssend {
 
@@ -88,16 +89,12 @@ std::string ResponseJson(int32_t command, const LMRESPONSE& response)
 {
     std::string json = "{\"nResult\":" + std::to_string(response.nResult);
     const LMRESPBODY& u = response.u;
-    switch (command) {
-    case LMCMD_MSGBOX:
-    case LMCMD_REPRINTCONFIRM:
-    case LMCMD_MSGBOXFOREGROUND:
+    const CommandInfo* known = FindCommand(command);
+    switch (known ? known->layout : ResponseLayout::None) {
+    case ResponseLayout::Answer:
         AppendInt(json, "nAnswer", u.answer.nAnswer);
         break;
-    case LMCMD_TAPECHECK:
-    case LMCMD_DAKOKUCHECK:
-    case LMCMD_SUMIJICHECK:
-    case LMCMD_TAPECHECKREMAIN:
+    case ResponseLayout::AnswerIdentity:
         AppendInt(json, "nAnswer", u.answer.nAnswer);
         AppendInt(json, "bIdentity", u.answer.bIdentity);
         if (u.answer.bIdentity == 1) {
@@ -105,16 +102,14 @@ std::string ResponseJson(int32_t command, const LMRESPONSE& response)
             AppendField(json, "szUser", u.answer.szUser);
         }
         break;
-    case LMCMD_GETIDENTITY:
+    case ResponseLayout::Identity:
         AppendField(json, "szQueryComputer", u.identity.szQueryComputer);
         AppendField(json, "szQueryUser", u.identity.szQueryUser);
         break;
-    case LMCMD_GETCANCEL:
-    case LMCMD_VIEWERSTATUS:
-    case LMCMD_VIEWERCLOSED:
+    case ResponseLayout::Status:
         AppendInt(json, "nStatus", u.status.nStatus);
         break;
-    default:
+    case ResponseLayout::None:
         break;
     }
     return json + "}";

@@ -1,6 +1,6 @@
 // qssend: sends one request to a relay server and prints the response as
 // one line of JSON, or starts a monitor the way the print path does and
-// waits until it answers.
+// waits until it answers; or lists the commands it knows by name.
 #include <windows.h>
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "protocol/lmframe.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
+#include "tools/qssend/commands.h"
 #include "tools/qssend/json.h"
 #include "tools/qssend/options.h"
 #include "tools/qssend/request.h"
@@ -235,5 +236,17 @@ int wmain(int argc, wchar_t** argv)
         Write(STD_ERROR_HANDLE, "qssend: " + Utf8(error) + "\n" + qssend::kUsage);
         return kExitUsage;
     }
-    return options.mode == Options::Mode::Start ? RunStart(options) : RunSend(options);
+    switch (options.mode) {
+    case Options::Mode::ListCommands:
+        Write(STD_OUTPUT_HANDLE, qssend::CommandTable());
+        return kExitAnswered;
+    case Options::Mode::Version:
+        Write(STD_OUTPUT_HANDLE, "qssend " QSMON_VERSION "\n");
+        return kExitAnswered;
+    case Options::Mode::Start:
+        return RunStart(options);
+    case Options::Mode::Send:
+        break;
+    }
+    return RunSend(options);
 }

@@ -1,13 +1,18 @@
 #include "tools/qssend/options.h"
 
+#include "tools/qssend/commands.h"
+
 namespace qssend {
 
 const char kUsage[] =
-    "usage: qssend --server NAME --command N [--title S] [--text S] [--type U]\n"
+    "usage: qssend --server NAME --command C [--title S] [--text S] [--type U]\n"
     "              [--param1 N] [--param2 N] [--param3 N] [--param4 N]\n"
     "              [--wparam N] [--lparam N] [--ini PATH] [--raw FILE] [--timeout-ms N]\n"
     "       qssend --start PATH --server NAME [--timeout-ms N]\n"
-    "Numbers are decimal (optionally negative) or hexadecimal after 0x.\n"
+    "       qssend --list-commands | --version\n"
+    "C is a command's name (tapecheck, shutdown, ...; --list-commands shows them\n"
+    "all) or its number. Numbers are decimal (optionally negative) or hexadecimal\n"
+    "after 0x.\n"
     "--raw sends the file's bytes as the request frame, unchanged (--command then\n"
     "only chooses how the response is shown, and defaults to the frame's own code).\n"
     "Exit status: 0 answered, 2 bad arguments, 3 server unreachable or no answer in time.\n";
@@ -76,6 +81,14 @@ bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::w
     *options = Options();
     for (int i = 1; i < argc; ++i) {
         const std::wstring name = argv[i];
+        if (name == L"--list-commands" || name == L"--version") {
+            if (argc != 2) {
+                *error = name + L" takes no other arguments";
+                return false;
+            }
+            options->mode = name == L"--version" ? Options::Mode::Version : Options::Mode::ListCommands;
+            return true;
+        }
         if (i + 1 >= argc) {
             *error = name.compare(0, 2, L"--") == 0 ? L"missing value after " + name : L"unexpected argument " + name;
             return false;
@@ -89,11 +102,14 @@ bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::w
             options->mode = Options::Mode::Start;
             options->startPath = value;
         } else if (name == L"--command") {
-            if (!ParseNumber(value, kInt32Min, kUint32Max, &number)) {
-                *error = L"bad number for --command: " + value;
+            if (const CommandInfo* named = FindCommand(value)) {
+                options->command = named->code;
+            } else if (ParseNumber(value, kInt32Min, kUint32Max, &number)) {
+                options->command = static_cast<int32_t>(static_cast<uint32_t>(number));
+            } else {
+                *error = L"unknown command " + value + L" (qssend --list-commands shows the names)";
                 return false;
             }
-            options->command = static_cast<int32_t>(static_cast<uint32_t>(number));
             options->hasCommand = true;
         } else if (name == L"--raw") {
             options->rawPath = value;
