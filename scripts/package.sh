@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the given profiles (default: both) and makes one ZIP of each in
+# build/packages/: qsmon-<version>-win64.zip (x86_64) and
+# qsmon-<version>-win32.zip (i686). Each holds the tree `cmake --install`
+# lays out (bin/, include/, lib/, lib/cmake/QSRelay/, examples/sender/) and a
+# README.txt for deployment; no test program goes in.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+profiles=("$@")
+[ ${#profiles[@]} -gt 0 ] || profiles=(x86_64 i686)
+bash "$root/scripts/setup.sh"
+out="$root/build/packages"
+for p in "${profiles[@]}"; do
+    case "$p" in
+    x86_64|i686) ;;
+    *) echo "package: unknown profile $p" >&2; exit 2 ;;
+    esac
+    bash "$root/scripts/build.sh" "$p"
+    log="$root/build/$p.package.log"
+    (cd "$root/build/$p" && cpack -G ZIP -B "$out") >"$log" 2>&1 || {
+        cat "$log" >&2
+        echo "package: packaging the $p build failed" >&2
+        exit 1
+    }
+    sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' "$log"
+done
+rm -rf "$out/_CPack_Packages"
