@@ -234,11 +234,17 @@ _qs_i686_env() {
     # The program runs in the caller's folder, as it would with the 64-bit Wine.
     local here=$PWD
     [ -d "$QS_I686_CHROOT$here" ] || here=/
+    # The environment is cleared at the chroot's door; the project's own
+    # settings (QS_*, GTEST_*) pass, as they reach a program of the host's Wine.
+    local own=() name
+    for name in $(compgen -e); do
+        case "$name" in QS_*|GTEST_*) own+=("$name=${!name}") ;; esac
+    done
     chroot "$QS_I686_CHROOT" /usr/bin/env -i -C "$here" PATH=/usr/bin:/bin HOME=/root USER=root \
         LANG="${LANG:-C.UTF-8}" DISPLAY="${DISPLAY:-}" WINEDEBUG="${WINEDEBUG:--all}" \
         WINEARCH=$wine_arch WINEPREFIX="$WINEPREFIX" WINESERVER="$ws" \
         WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}" \
-        ${QS_TEST_TIMEOUT:+QS_TEST_TIMEOUT=$QS_TEST_TIMEOUT} "$@"
+        "${own[@]}" "$@"
 }
 
 qs_i686_wine() {
