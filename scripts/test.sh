@@ -55,11 +55,19 @@ trap stop_sessions EXIT
 passed=0
 failed=0
 again=()
-run_ctest() {
-    local preset=$1; shift
-    local log
-    log=$(mktemp)
-    (cd "$root" && ctest --preset "$preset" --timeout 300 "$@") 2>&1 | tee "$log"
+# ctest_run PRESET LOG ARGS...: one suite, its output shown with the preset's
+# name in front of each line and kept in LOG; the time it took in LOG.time.
+ctest_run() {
+    local preset=$1 log=$2 t0=$SECONDS
+    shift 2
+    (cd "$root" && ctest --preset "$preset" --timeout 300 "$@") 2>&1 | sed -u "s/^/[$preset] /" | tee "$log"
+    echo $((SECONDS - t0)) > "$log.time"
+}
+
+# ctest_count PRESET LOG: adds the suite's counts to the totals and sets
+# suite_counts.
+ctest_count() {
+    local preset=$1 log=$2
     local line p=0 f=0
     line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
     if [ -n "$line" ]; then
@@ -77,33 +85,46 @@ run_ctest() {
     # hidden: each is a defect to find.
     local first final n
     first=$(sed -nE 's/.*Test +#([0-9]+): .*\*\*\*(Failed|Timeout|Exception).*/\1/p' "$log" | sort -u)
-    final=$(sed -n '/The following tests FAILED:/,$p' "$log" | sed -nE 's/^[[:space:]]+([0-9]+) - .*/\1/p' | sort -u)
+    final=$(sed -n '/The following tests FAILED:/,$p' "$log" | sed -nE 's/^\[[^]]*\][[:space:]]+([0-9]+) - .*/\1/p' | sort -u)
     for n in $(comm -23 <(printf '%s\n' $first) <(printf '%s\n' $final)); do
         again+=("$preset: $(sed -nE "s/.*Test +#$n: ([^ ]+).*/\1/p" "$log" | head -1)")
     done
-    rm -f "$log"
 }
 
-for s in "${suites[@]}"; do
-    step "tests $s"
-    if [ "$s" = host ]; then
-        run_ctest host ${QS_CTEST_ARGS:-}
-    else
-        # The build's Wine session, started before ctest so that listing
-        # each program's cases (at ctest's start) uses it too; ctest's
-        # fixture ends it after the last test.
-        session="$root/build/$s/wine-session.env"
-        sessions+=("$session")
-        bash "$root/scripts/wine-session.sh" start "$s" "$session" || { report_times; exit 1; }
-        # A test that fails is run once more before it counts as failed:
-        # under load, Wine has been seen to stall a test program's start for
-        # a minute (an open defect); ctest's log still shows every first
-        # failure, and a test that reached its time limit shows where each
-        # Wine thread waited (wine-test.sh).
-        run_ctest "$s" --repeat until-pass:2 ${QS_CTEST_ARGS:-}
-    fi
-    step_done "tests $s" "$suite_counts"
+# The Windows suites of the two profiles run side by side: each has its own
+# display, prefix and server, and much of a UI test's time is spent waiting
+# (QS_SERIAL_SUITES=1 runs them one after the other). A test that fails is
+# run once more before it counts as failed: under load, Wine has been seen to
+# stall a test program's start for a minute (an open defect); ctest's log
+# still shows every first failure, and a test that reached its time limit
+# shows where each Wine thread waited (wine-test.sh).
+windows=()
+for s in "${suites[@]}"; do [ "$s" = host ] || windows+=("$s"); done
+step "Windows tests: ${windows[*]:-none}"
+jobs_started=()
+for s in "${windows[@]}"; do
+    # The build's Wine session, started before ctest so that listing each
+    # program's cases (at ctest's start) uses it too; ctest's fixture ends it
+    # after the last test.
+    session="$root/build/$s/wine-session.env"
+    sessions+=("$session")
+    bash "$root/scripts/wine-session.sh" start "$s" "$session" || { report_times; exit 1; }
+    ctest_run "$s" "$root/build/$s.ctest.log" --repeat until-pass:2 ${QS_CTEST_ARGS:-} &
+    jobs_started+=($!)
+    [ -n "${QS_SERIAL_SUITES:-}" ] && wait "$!"
 done
+wait "${jobs_started[@]}" 2>/dev/null
+for s in "${windows[@]}"; do
+    ctest_count "$s" "$root/build/$s.ctest.log"
+    steps+=("$(printf '%-22s %4d s  %s' "tests $s" "$(cat "$root/build/$s.ctest.log.time" 2>/dev/null || echo 0)" "$suite_counts")")
+done
+
+if [[ " ${suites[*]} " == *" host "* ]]; then
+    step "tests host"
+    ctest_run host "$root/build/host.ctest.log" ${QS_CTEST_ARGS:-}
+    ctest_count host "$root/build/host.ctest.log"
+    step_done "tests host" "$suite_counts"
+fi
 
 echo
 if [ ${#again[@]} -gt 0 ]; then
