@@ -1,4 +1,4 @@
-# Standard profile: 32-bit Windows, cross-compiled with MinGW-w64. It cannot run on the build machines; it is checked statically.
+# Standard profile: 32-bit Windows, cross-compiled with MinGW-w64. Runs under the 32-bit Wine of scripts/wine-i686.sh.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(QSMON_TRIPLE i686-w64-mingw32)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The gallery: every dialog and message box that QSMON carries, opened once
-# in the 64-bit profile under Wine on a virtual display, one PNG each, and a
+# in one profile under its Wine on a virtual display, one PNG each, and a
 # contact sheet with a caption under each picture.
 #
-#   bash scripts/gallery.sh [--out DIR] [--bin DIR] [--wine-ready] [--docs]
+#   bash scripts/gallery.sh [--profile x86_64|i686] [--out DIR] [--bin DIR] [--wine-ready] [--docs]
 #
-#   --out D       where the pictures go (default build/gallery)
+#   --profile P   x86_64 (extended, 64-bit; the default) or i686 (standard, 32-bit)
+#   --out D       where the pictures go (default build/gallery, build/gallery-i686)
 #   --bin D       use the programs already built in D; no set-up, no build
 #   --wine-ready  use the Wine prefix and display of the environment as they
 #                 are, and leave Wine running at the end (for the tests)
@@ -16,30 +17,39 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-out="$root/build/gallery"
+out=""
 bin=""
 wine_ready=0
 docs=0
+profile=x86_64
 while [ $# -gt 0 ]; do
     case "$1" in
     --out) out=$2; shift ;;
     --bin) bin=$2; shift ;;
     --wine-ready) wine_ready=1 ;;
     --docs) docs=1 ;;
-    *) sed -n '6,13s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    --profile)
+        profile=$2; shift
+        case "$profile" in x86_64|i686) ;; *) echo "gallery: unknown profile $profile (x86_64 or i686)" >&2; exit 2 ;; esac
+        ;;
+    *) sed -n '6,14s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
     esac
     shift
 done
 
 source "$root/scripts/monitor-lib.sh"
-qs_job_setup "$bin" "$wine_ready" virtual || exit 1
+[ -n "$out" ] || { out="$root/build/gallery"; [ "$profile" = i686 ] && out+="-i686"; }
+qs_job_setup "$bin" "$wine_ready" virtual "$profile" || exit 1
+# Under an emulated 32-bit Wine every program start costs about a second.
+slow=1
+[ "$profile" = i686 ] && slow=3
 
 mkdir -p "$out"
 rm -f "$out"/[0-9][0-9]-*.png "$out/contact-sheet.png"
 out=$(readlink -f "$out")
 out_w=$(winepath_w "$out")
-QS_OPERATOR_LIMIT_MS=20000
-ask_limit=30000
+QS_OPERATOR_LIMIT_MS=$((20000 * slow))
+ask_limit=$((30000 * slow))
 
 # Pictures in the order taken: file name, then the caption under it.
 files=()
@@ -124,7 +134,7 @@ if [ ${#montage_args[@]} -gt 0 ]; then
     tile=$(/usr/bin/identify -format '%w %h\n' "$out"/[0-9][0-9]-*.png |
         awk '$1 > w { w = $1 } $2 > h { h = $2 } END { print w "x" h }')
     /usr/bin/montage -font "$font" -pointsize 12 "${montage_args[@]}" -tile 2x -geometry "${tile}>+14+10" \
-        -background '#e9e9e9' -depth 8 -title "QSMON: every carried dialog and message box (64-bit profile, under Wine)" \
+        -background '#e9e9e9' -depth 8 -title "QSMON: every carried dialog and message box ($([ "$profile" = i686 ] && echo "32-bit standard" || echo "64-bit extended") profile, under Wine)" \
         "$sheet" && printf '%s  contact sheet\n' "$sheet" || { echo "gallery: montage failed" >&2; missing=$((missing + 1)); }
 fi
 if [ "$docs" = 1 ] && [ -s "$sheet" ]; then

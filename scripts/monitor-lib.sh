@@ -50,30 +50,28 @@ QS_RESPONSE=""           # the last response (qssend's JSON), or empty
 
 QS_JOB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# qs_job_setup BIN WINE-READY DISPLAY-KIND
+# qs_job_setup BIN WINE-READY DISPLAY-KIND PROFILE
 #   BIN          the folder of qsmon.exe, qssend.exe and qsoperator.exe; when
 #                empty, the packages are set up and the three are built in
-#                build/x86_64 first
-#   WINE-READY   1: use the Wine prefix and display of the environment as
-#                they are and leave them running; 0: start Wine (and a display)
+#                build/PROFILE first
+#   WINE-READY   1: use the Wine session of the environment (QS_WINE_SESSION)
+#                as it is and leave it running; 0: start Wine (and a display)
 #                now and end them when the script exits
 #   DISPLAY-KIND virtual: a display of our own; any other value: $DISPLAY
 #                when it is set
+#   PROFILE      x86_64 (extended) or i686 (standard): the build and its Wine
 qs_job_setup() {
-    local bin=$1 wine_ready=$2 display=$3
+    local bin=$1 wine_ready=$2 display=$3 profile=${4:-x86_64}
     if [ -z "$bin" ]; then
         bash "$QS_JOB_ROOT/scripts/setup.sh" || return 1
-        local build="$QS_JOB_ROOT/build/x86_64"
-        echo "building qsmon.exe, qssend.exe and qsoperator.exe in $build ..."
-        cmake -S "$QS_JOB_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_TOOLCHAIN_FILE="$QS_JOB_ROOT/cmake/toolchain-x86_64-w64-mingw32.cmake" >/dev/null &&
-            cmake --build "$build" -j"$(nproc)" --target qsmon qssend qsoperator -- --no-print-directory \
-                >"$build.job.log" 2>&1 || { cat "$build.job.log" >&2; echo "the build failed" >&2; return 1; }
-        bin="$build/bin"
+        echo "building qsmon.exe, qssend.exe and qsoperator.exe ($profile) in build/$profile ..."
+        bash "$QS_JOB_ROOT/scripts/build.sh" --targets "qsmon qssend qsoperator" "$profile" || return 1
+        bin="$QS_JOB_ROOT/build/$profile/bin"
     fi
     # With WINE-READY the prefix of the environment stays the one in use.
-    [ "$wine_ready" = 1 ] && [ -n "${WINEPREFIX:-}" ] && export QS_WINEPREFIX=$WINEPREFIX
-    source "$QS_JOB_ROOT/scripts/wine-env.sh"
+    [ "$wine_ready" = 1 ] && [ -n "${WINEPREFIX:-}" ] && [ "$profile" = x86_64 ] && export QS_WINEPREFIX=$WINEPREFIX
+    QS_PROFILE=$profile
+    source "$QS_JOB_ROOT/scripts/wine-env.sh" || return 1
     if [ "$wine_ready" = 1 ]; then
         trap 'qs_monitor_cleanup' EXIT
     else
@@ -125,7 +123,7 @@ _qs_report() {
 }
 
 _qs_qssend() {
-    "$QS_WINE" "$QS_JOB_BIN/qssend.exe" "$@" </dev/null
+    qs_wine "$QS_JOB_BIN/qssend.exe" "$@" </dev/null
 }
 
 qs_monitor_start() {
@@ -172,7 +170,7 @@ qs_ask() {
 # qs_operator QSOPERATOR-ARGS: prints "    operator: <what it saw and did>".
 qs_operator() {
     local out status=0
-    out=$("$QS_WINE" "$QS_JOB_BIN/qsoperator.exe" --pid "$QS_MONITOR_PID" --timeout-ms "$QS_OPERATOR_LIMIT_MS" \
+    out=$(qs_wine "$QS_JOB_BIN/qsoperator.exe" --pid "$QS_MONITOR_PID" --timeout-ms "$QS_OPERATOR_LIMIT_MS" \
         "$@" </dev/null 2>&1) || status=$?
     if [ $status -ne 0 ]; then
         QS_OPERATOR_FAILURES=$((QS_OPERATOR_FAILURES + 1))
@@ -205,6 +203,6 @@ qs_monitor_end() {
 qs_monitor_cleanup() {
     [ -n "$QS_MONITOR_PID" ] && [ "$QS_MONITOR_ENDED" = 0 ] || return 0
     _qs_qssend --server "$QS_MONITOR_SERVER" --command 255 --timeout-ms 3000 >/dev/null 2>&1 ||
-        "$QS_WINE" taskkill /f /pid "$QS_MONITOR_PID" </dev/null >/dev/null 2>&1 || true
+        qs_wine taskkill /f /pid "$QS_MONITOR_PID" </dev/null >/dev/null 2>&1 || true
     QS_MONITOR_ENDED=1
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job: a label print job played against QSMON under Wine.
 #
-# Builds what it needs (64-bit profile), starts qsmon.exe on a fresh relay
+# Builds what it needs (in the profile asked for: x86_64, the extended 64-bit
+# one, unless --profile i686 asks for the standard 32-bit one, which runs on
+# its own Wine; see scripts/wine-run.sh), starts qsmon.exe on a fresh relay
 # server name the way the print path does, and sends the print path's
 # requests through the relay's sender side: the identity query, the
 # tape-width confirmation, the printing dialog counting copies with Cancel
@@ -9,13 +11,15 @@
 # question and the shutdown. Every request is printed on one line with its
 # response; a summary ends the session.
 #
-#   bash scripts/run.sh [--display | --headless] [--pictures DIR] [--bin DIR] [--wine-ready]
+#   bash scripts/run.sh [--profile x86_64|i686] [--display | --headless] [--pictures DIR]
+#                       [--bin DIR] [--wine-ready]
 #
+#   --profile P   the build profile and its Wine (default x86_64)
 #   --display     the dialogs appear on $DISPLAY and wait for you to answer
 #                 them (the default when DISPLAY is set and QS_FORCE_XVFB is not)
 #   --headless    a virtual display; a scripted operator answers every dialog
 #                 and a picture of each is saved (the default otherwise)
-#   --pictures D  where the pictures go (default build/session)
+#   --pictures D  where the pictures go (default build/session, build/session-i686)
 #   --bin D       use the programs already built in D; no set-up, no build
 #   --wine-ready  use the Wine prefix and display of the environment as they
 #                 are, and leave Wine running at the end (for the tests)
@@ -25,9 +29,10 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 mode=""
-pictures="$root/build/session"
+pictures=""
 bin=""
 wine_ready=0
+profile=x86_64
 while [ $# -gt 0 ]; do
     case "$1" in
     --display) mode=display ;;
@@ -35,7 +40,11 @@ while [ $# -gt 0 ]; do
     --pictures) pictures=$2; shift ;;
     --bin) bin=$2; shift ;;
     --wine-ready) wine_ready=1 ;;
-    *) sed -n '12,22s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    --profile)
+        profile=$2; shift
+        case "$profile" in x86_64|i686) ;; *) echo "run: unknown profile $profile (x86_64 or i686)" >&2; exit 2 ;; esac
+        ;;
+    *) sed -n '14,27s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
     esac
     shift
 done
@@ -49,7 +58,11 @@ fi
 
 source "$root/scripts/monitor-lib.sh"
 [ "$mode" = headless ] && display=virtual || display=own
-qs_job_setup "$bin" "$wine_ready" "$display" || exit 1
+[ -n "$pictures" ] || { pictures="$root/build/session"; [ "$profile" = i686 ] && pictures+="-i686"; }
+qs_job_setup "$bin" "$wine_ready" "$display" "$profile" || exit 1
+# Under an emulated 32-bit Wine every program start costs about a second.
+slow=1
+[ "$profile" = i686 ] && slow=3
 
 # What the print path calls its dialogs; the operator finds them by caption.
 T_TAPE="确认标签带宽度"
@@ -61,8 +74,8 @@ COPIES=5
 MB_OK_ICONINFORMATION=0x40
 
 if [ "$mode" = headless ]; then
-    QS_OPERATOR_LIMIT_MS=20000
-    ask_limit=30000
+    QS_OPERATOR_LIMIT_MS=$((20000 * slow))
+    ask_limit=$((30000 * slow))
     mkdir -p "$pictures"
     rm -f "$pictures"/session-*.png
     pictures_w=$(winepath_w "$pictures")
@@ -112,7 +125,7 @@ scripted_operator() {
 }
 
 started=$(date +%s)
-echo "QSMON main job: one label print job, $mode mode (display $DISPLAY)"
+echo "QSMON main job: one label print job, $mode mode (display $DISPLAY), profile $profile"
 server="qsmon-job-$(date +%Y%m%d-%H%M%S)-$$"
 qs_monitor_start "$server" || { echo "run: qsmon.exe did not start serving" >&2; exit 1; }
 echo "  qsmon.exe serves relay server \"$server\" (process $QS_MONITOR_PID)"

@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the main job need, from Debian's
-# packages. Idempotent, and silent when everything is already there.
-# Runs as root (or through sudo when that is available).
+# packages, in both profiles. Idempotent: when everything is there it costs
+# a few seconds and says nothing. Runs as root (or through sudo when that is
+# available).
+#
+#   bash scripts/setup.sh [--i686-only]
+#
+# The extended profile (x86_64) runs on the host's 64-bit Wine. The standard
+# profile (i686) runs on the Wine of a Debian sid chroot shared by every
+# checkout of this machine (scripts/wine-i686.sh): Wine's own WoW64 when the
+# kernel runs 32-bit code, otherwise the 32-bit Wine under qemu-i386.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+i686_only=0
+[ "${1:-}" = --i686-only ] && i686_only=1
 
 packages=(
     cmake make
@@ -15,22 +27,30 @@ packages=(
     fonts-wqy-microhei fonts-wine
     imagemagick
     python3
+    debootstrap
 )
-
-missing=()
-for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-    [ "$status" = "installed" ] || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "setup: run as root to install: ${missing[*]}" >&2; exit 1; }
+    command -v sudo >/dev/null || { echo "setup: run as root" >&2; exit 1; }
     SUDO=sudo
 fi
-# 32-bit Wine must not be installed: it cannot run here and /usr/bin/wine
-# would then pick it.
-echo "setup: installing ${missing[*]}" >&2
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+if [ "$i686_only" = 0 ]; then
+    missing=()
+    for p in "${packages[@]}"; do
+        status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+        [ "$status" = "installed" ] || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        # The host's Wine stays 64-bit only: a 32-bit Wine on the host would
+        # become /usr/bin/wine's choice, and cannot run where the kernel runs
+        # no 32-bit code.
+        echo "setup: installing ${missing[*]}" >&2
+        $SUDO apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    fi
+fi
+
+# The standard profile's Wine: a chroot of its own, provisioned once per machine.
+$SUDO env QS_ROOT="$root" bash -c 'source "$1/scripts/wine-i686.sh" && qs_i686_provision' _ "$root"

@@ -59,7 +59,7 @@ failed=0
 run_windows() {
     local program=$1
     echo "== $program"
-    (cd "$bin" && "$QS_WINE" "./$program" --gtest_brief=1) || failed=$((failed + 1))
+    (cd "$bin" && qs_wine "./$program" --gtest_brief=1) || failed=$((failed + 1))
 }
 run_windows hardening_soak_test.exe
 run_windows hardening_concurrency_test.exe

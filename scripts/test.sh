@@ -1,58 +1,136 @@
 #!/usr/bin/env bash
-# Builds both profiles and the host tools, then runs every test: the Windows
-# tests of the 64-bit profile under Wine, and the host tests (the protocol
-# code, its fuzzers, and the static checks of both profiles, the 32-bit one
-# included, which cannot run here).
+# Sets up, builds both profiles and the host tools, then runs every test: the
+# Windows tests of the extended profile (x86_64) under the host's 64-bit
+# Wine, the same tests of the standard profile (i686) under its 32-bit Wine
+# (scripts/wine-i686.sh), and the host tests (the protocol code, its
+# fuzzers, and the static checks of both profiles). A failure in any of them
+# is a failure. Ends with how long each step took.
+#
+#   bash scripts/test.sh [PROFILE...]     (default: x86_64 i686 host)
+#
+# QS_CTEST_ARGS is passed to every ctest (for example -R tapecheck).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh" || exit 1
-bash "$root/scripts/build.sh" i686 x86_64 host || exit 1
+suites=("$@")
+[ ${#suites[@]} -gt 0 ] || suites=(x86_64 i686 host)
 
-source "$root/scripts/wine-env.sh"
-QS_FORCE_XVFB=1 qs_wine_start || exit 1
-trap qs_wine_stop EXIT
+steps=()
+step_start=0
+step() { step_start=$SECONDS; echo; echo "== $1"; }
+step_done() { steps+=("$(printf '%-22s %4d s  %s' "$1" $((SECONDS - step_start)) "${2:-}")"); }
+report_times() {
+    echo
+    echo "time per step:"
+    printf '  %s\n' "${steps[@]}"
+}
+
+step "set-up"
+bash "$root/scripts/setup.sh" || exit 1
+step_done set-up
+
+builds=()
+for s in "${suites[@]}"; do
+    case "$s" in
+    x86_64|i686) builds+=("$s") ;;
+    host) ;;
+    *) echo "test: unknown profile $s (x86_64, i686 or host)" >&2; exit 2 ;;
+    esac
+done
+# the host's static checks read both Windows builds
+[[ " ${suites[*]} " == *" host "* ]] && builds=(x86_64 i686)
+[[ " ${suites[*]} " == *" host "* ]] && builds+=(host)
+for b in "${builds[@]}"; do
+    step "build $b"
+    bash "$root/scripts/build.sh" "$b" || { report_times; exit 1; }
+    step_done "build $b"
+done
+
+sessions=()
+stop_sessions() {
+    local f
+    for f in "${sessions[@]}"; do bash "$root/scripts/wine-session.sh" stop "$f"; done
+}
+trap stop_sessions EXIT
 
 passed=0
 failed=0
-run_ctest() {
-    local dir=$1; shift
-    local log
-    log=$(mktemp)
-    (cd "$dir" && ctest --output-on-failure --timeout 300 "$@") 2>&1 | tee "$log"
-    local line
+again=()
+# ctest_run PRESET LOG ARGS...: one suite, its output shown with the preset's
+# name in front of each line and kept in LOG; the time it took in LOG.time.
+ctest_run() {
+    local preset=$1 log=$2 t0=$SECONDS
+    shift 2
+    (cd "$root" && ctest --preset "$preset" --timeout 300 "$@") 2>&1 | sed -u "s/^/[$preset] /" | tee "$log"
+    echo $((SECONDS - t0)) > "$log.time"
+}
+
+# ctest_count PRESET LOG: adds the suite's counts to the totals and sets
+# suite_counts.
+ctest_count() {
+    local preset=$1 log=$2
+    local line p=0 f=0
     line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
     if [ -n "$line" ]; then
-        local total f
+        local total
         total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
         f=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
-        passed=$((passed + total - f))
-        failed=$((failed + f))
+        p=$((total - f))
     elif ! grep -q 'No tests were found' "$log"; then
-        failed=$((failed + 1))
+        f=1
     fi
+    passed=$((passed + p))
+    failed=$((failed + f))
+    suite_counts="$p passed, $f failed"
     # Tests that failed once and passed when run again are named, not
     # hidden: each is a defect to find.
     local first final n
     first=$(sed -nE 's/.*Test +#([0-9]+): .*\*\*\*(Failed|Timeout|Exception).*/\1/p' "$log" | sort -u)
-    final=$(sed -n '/The following tests FAILED:/,$p' "$log" | sed -nE 's/^[[:space:]]+([0-9]+) - .*/\1/p' | sort -u)
+    final=$(sed -n '/The following tests FAILED:/,$p' "$log" | sed -nE 's/^\[[^]]*\][[:space:]]+([0-9]+) - .*/\1/p' | sort -u)
     for n in $(comm -23 <(printf '%s\n' $first) <(printf '%s\n' $final)); do
-        again+=("$(sed -nE "s/.*Test +#$n: ([^ ]+).*/\1/p" "$log" | head -1)")
+        again+=("$preset: $(sed -nE "s/.*Test +#$n: ([^ ]+).*/\1/p" "$log" | head -1)")
     done
-    rm -f "$log"
 }
-again=()
 
-# A test that fails is run once more before it counts as failed: under load,
-# Wine has been seen to stall a test program's start for a minute (an open
-# defect); ctest's log still shows every first failure, and a test that
-# reached its time limit shows where each Wine thread waited (wine-test.sh).
-run_ctest "$root/build/x86_64" -j2 --repeat until-pass:2 ${QS_CTEST_ARGS:-}
-run_ctest "$root/build/host" -j2 ${QS_CTEST_ARGS:-}
+# The Windows suites of the two profiles run side by side: each has its own
+# display, prefix and server, and much of a UI test's time is spent waiting
+# (QS_SERIAL_SUITES=1 runs them one after the other). A test that fails is
+# run once more before it counts as failed: under load, Wine has been seen to
+# stall a test program's start for a minute (an open defect); ctest's log
+# still shows every first failure, and a test that reached its time limit
+# shows where each Wine thread waited (wine-test.sh).
+windows=()
+for s in "${suites[@]}"; do [ "$s" = host ] || windows+=("$s"); done
+step "Windows tests: ${windows[*]:-none}"
+jobs_started=()
+for s in "${windows[@]}"; do
+    # The build's Wine session, started before ctest so that listing each
+    # program's cases (at ctest's start) uses it too; ctest's fixture ends it
+    # after the last test.
+    session="$root/build/$s/wine-session.env"
+    sessions+=("$session")
+    bash "$root/scripts/wine-session.sh" start "$s" "$session" || { report_times; exit 1; }
+    ctest_run "$s" "$root/build/$s.ctest.log" --repeat until-pass:2 ${QS_CTEST_ARGS:-} &
+    jobs_started+=($!)
+    [ -n "${QS_SERIAL_SUITES:-}" ] && wait "$!"
+done
+wait "${jobs_started[@]}" 2>/dev/null
+for s in "${windows[@]}"; do
+    ctest_count "$s" "$root/build/$s.ctest.log"
+    steps+=("$(printf '%-22s %4d s  %s' "tests $s" "$(cat "$root/build/$s.ctest.log.time" 2>/dev/null || echo 0)" "$suite_counts")")
+done
+
+if [[ " ${suites[*]} " == *" host "* ]]; then
+    step "tests host"
+    ctest_run host "$root/build/host.ctest.log" ${QS_CTEST_ARGS:-}
+    ctest_count host "$root/build/host.ctest.log"
+    step_done "tests host" "$suite_counts"
+fi
 
 echo
 if [ ${#again[@]} -gt 0 ]; then
     echo "passed only when run again (${#again[@]}):"
     printf '  %s\n' "${again[@]}"
 fi
+report_times
 echo "tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,20 +1,54 @@
 # Sourced by the scripts that run Windows programs: a Wine prefix of the
-# project's own, a virtual display, and Wine's services started away from
-# the callers' output pipes.
+# project's own for each profile, a virtual display, and Wine's services
+# started away from the callers' output pipes.
 #
-#   qs_wine_start    prepares the prefix and display, exports WINEPREFIX,
-#                    DISPLAY, WINEDEBUG, LANG and QS_WINE
-#   qs_wine_stop     ends Wine's services and the display this shell started
+#   qs_wine_profile P  x86_64 (extended, the host's 64-bit Wine) or i686
+#                      (standard, the Wine of scripts/wine-i686.sh); the
+#                      default is x86_64
+#   qs_wine ARGS       runs Wine of the profile (PROGRAM.exe ARGS...)
+#   qs_wineserver ARGS its wineserver
+#   qs_wine_start      prepares the prefix and display, exports WINEPREFIX,
+#                      DISPLAY, WINEDEBUG, LANG and QS_WINE_SESSION (the
+#                      profile whose Wine is ready)
+#   qs_wine_stop       ends Wine's services and the display this shell started
 
 QS_ROOT=${QS_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-QS_WINE=/usr/lib/wine/wine64
-QS_WINESERVER=/usr/lib/wine/wineserver64
-[ -x "$QS_WINESERVER" ] || QS_WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-export QS_WINE
+QS_WINE64=/usr/lib/wine/wine64
+QS_WINESERVER64=/usr/lib/wine/wineserver64
+[ -x "$QS_WINESERVER64" ] || QS_WINESERVER64=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINEDEBUG=-all
 export LANG=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX=${QS_WINEPREFIX:-$QS_ROOT/build/wineprefix}
+
+qs_wine_profile() {
+    case "$1" in
+    x86_64) QS_PROFILE=x86_64 ;;
+    i686)
+        QS_PROFILE=i686
+        source "$QS_ROOT/scripts/wine-i686.sh"
+        ;;
+    *) echo "wine-env: unknown profile $1 (x86_64 or i686)" >&2; return 2 ;;
+    esac
+    export QS_PROFILE
+    if [ "${QS_WINE_SESSION:-}" != "$QS_PROFILE" ]; then
+        # each profile its own prefix: a 64-bit and a 32-bit Wine cannot share one
+        if [ "$QS_PROFILE" = i686 ]; then
+            export WINEPREFIX=${QS_WINEPREFIX_I686:-$QS_ROOT/build/wineprefix-i686}
+        else
+            export WINEPREFIX=${QS_WINEPREFIX:-$QS_ROOT/build/wineprefix}
+        fi
+    fi
+}
+
+qs_wine() {
+    if [ "$QS_PROFILE" = i686 ]; then qs_i686_wine "$@"; else "$QS_WINE64" "$@"; fi
+}
+
+qs_wineserver() {
+    if [ "$QS_PROFILE" = i686 ]; then qs_i686_server "$@"; else "$QS_WINESERVER64" "$@"; fi
+}
+
+qs_wine_profile "${QS_PROFILE:-x86_64}"
 
 _qs_xvfb_pid=""
 
@@ -63,7 +97,7 @@ REG
     # regedit reads a file without a byte-order mark in the ANSI code page,
     # which mangles the Chinese and Japanese face names: give it UTF-16.
     { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$reg.utf8"; } > "$reg" || return 1
-    "$QS_WINE" regedit /S "$(winepath_w "$reg")" </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.qsmon-fonts-utf16"
+    qs_wine regedit /S "$(winepath_w "$reg")" </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.qsmon-fonts-utf16"
 }
 
 winepath_w() { printf 'Z:%s' "$(readlink -f "$1" | sed 's|/|\\|g')"; }
@@ -80,35 +114,43 @@ Windows Registry Editor Version 5.00
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
 REG
-    "$QS_WINE" regedit /S "$(winepath_w "$reg")" </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.qsmon-x11"
+    qs_wine regedit /S "$(winepath_w "$reg")" </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.qsmon-x11"
 }
 
 qs_wine_start() {
     [ -n "${DISPLAY:-}" ] && [ -z "${QS_FORCE_XVFB:-}" ] || qs_start_display || return 1
     mkdir -p "$(dirname "$WINEPREFIX")"
+    if [ "$QS_PROFILE" = i686 ]; then
+        qs_i686_hold || return 1
+        [ -f "$WINEPREFIX/system.reg" ] || echo "wine-env: a 32-bit Wine prefix at $WINEPREFIX (under emulation about a minute)" >&2
+    fi
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        "$QS_WINE" wineboot -u </dev/null >/dev/null 2>&1 || true
+        qs_wine wineboot -u </dev/null >/dev/null 2>&1 || true
         # Wine starts its server on demand with no persistence (-p0): it
         # ends with its last program, services and desktop included, and the
         # next program starts it all again. Until that server has gone, the
         # persistent one below cannot start.
-        "$QS_WINESERVER" -w </dev/null >/dev/null 2>&1 || true
+        qs_wineserver -w </dev/null >/dev/null 2>&1 || true
     fi
     # The server and services, apart from any output pipe of ours. One that
     # stays: a server that ends between two tests costs the next one over a
     # second, and a program that starts while it is ending can stall.
-    "$QS_WINESERVER" -p </dev/null >/dev/null 2>&1 || true
-    "$QS_WINE" wineboot </dev/null >/dev/null 2>&1 || true
+    # QS_WINE_PERSIST (seconds) for a server that ends by itself when idle.
+    qs_wineserver -p${QS_WINE_PERSIST:-} </dev/null >/dev/null 2>&1 || true
+    qs_wine wineboot </dev/null >/dev/null 2>&1 || true
     _qs_font_setup
     _qs_x11_setup
     # The desktop process starts with the first window of a session and
     # inherits that program's output pipes: started here, it holds none of a
     # test runner's, which would otherwise wait on it until the end.
-    "$QS_WINE" rundll32 user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
+    qs_wine rundll32 user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
+    export QS_WINE_SESSION=$QS_PROFILE
 }
 
 qs_wine_stop() {
-    "$QS_WINESERVER" -k >/dev/null 2>&1 || true
+    qs_wineserver -k </dev/null >/dev/null 2>&1 || true
+    [ "$QS_PROFILE" = i686 ] && qs_i686_release
+    unset QS_WINE_SESSION
     if [ -n "$_qs_xvfb_pid" ]; then
         kill "$_qs_xvfb_pid" 2>/dev/null || true
         wait "$_qs_xvfb_pid" 2>/dev/null || true

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Runs one Windows test program under Wine; ctest starts every Windows test
-# through this script.
+# Runs one Windows test program under the Wine of its profile; ctest starts
+# every Windows test through this script (the build's emulator).
 #
-#   wine-test.sh PROGRAM [ARGS...]
+#   wine-test.sh PROFILE SESSION-FILE PROGRAM [ARGS...]
+#
+# The program joins the build's Wine session that SESSION-FILE describes
+# (scripts/wine-session.sh) while it lives, and starts one of its own
+# otherwise (scripts/wine-run.sh).
 #
 # QS_TEST_TIMEOUT is the test's ctest time limit in seconds (set with the
 # test). A program still running 15 s before that limit is about to be
@@ -10,11 +14,15 @@
 # session then go to standard error, so that the log of a test that hangs
 # shows where each program waits, the test's own and the monitor's alike.
 set -u
-wine=${QS_WINE:-/usr/lib/wine/wine64}
+[ $# -ge 3 ] || { echo "usage: wine-test.sh PROFILE SESSION-FILE PROGRAM [ARGS...]" >&2; exit 2; }
+profile=$1
+export QS_WINE_SESSION_FILE=$2
+shift 2
+run=(bash "$(dirname "$0")/wine-run.sh" "$profile")
 
 # Standard input is passed on explicitly: a background job would get
 # /dev/null instead.
-"$wine" "$@" <&0 &
+"${run[@]}" "$@" <&0 &
 program=$!
 
 watcher=""
@@ -33,7 +41,7 @@ if [[ "$limit" =~ ^[0-9]+$ ]] && [ "$limit" -gt 30 ]; then
         {
             echo
             echo "wine-test: $1 still runs after $report_at s of its $limit s; where every Wine thread waits:"
-            printf 'bt all\nquit\n' | timeout 12 "$wine" winedbg 2>&1
+            printf 'bt all\nquit\n' | timeout 12 "${run[@]}" winedbg 2>&1
             echo
         } >&2
     ) &

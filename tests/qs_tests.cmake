@@ -1,30 +1,70 @@
-# qs_add_gtest(NAME name SOURCES ... [LIBS ...] [TIMEOUT s] [DESKTOP]
-#              [PROPERTIES name value ...])
-# Builds a GoogleTest program for Windows and, in the profile that can run
-# here, registers its cases with ctest, with the test PROPERTIES given (a
-# fixture, say). DESKTOP marks tests that need the display and the
-# foreground: they take a lock so that they never overlap.
-# Each program runs through scripts/wine-test.sh, which shows where every
-# Wine thread waits when a test is about to reach its time limit.
+# qs_add_gtest(NAME name SOURCES ... [LIBS ...] [TIMEOUT s] [DESKTOP] [FIXTURES ...])
+# Builds a GoogleTest program for Windows and registers its cases with ctest,
+# in both profiles: each runs under the Wine of the build's profile through
+# scripts/wine-test.sh (scripts/wine-run.sh), which shows where every Wine
+# thread waits when a test is about to reach its time limit. DESKTOP marks
+# tests that need the display and the foreground: they take a lock so that
+# they never overlap. Every Windows test needs the build's Wine session (the
+# fixture below): a display, the profile's prefix and a persistent server.
+#
+# The standard profile's Wine may be emulated (qemu-i386): every process
+# start and every instruction cost several times more, so its time limits
+# are QSMON_TIMEOUT_SCALE times longer.
+if(QSMON_PROFILE STREQUAL "standard")
+    set(QSMON_WINE_PROFILE i686)
+    set(QSMON_TIMEOUT_SCALE 4)
+else()
+    set(QSMON_WINE_PROFILE x86_64)
+    set(QSMON_TIMEOUT_SCALE 1)
+endif()
+set(QSMON_WINE_SESSION_FILE ${CMAKE_BINARY_DIR}/wine-session.env)
+set(QSMON_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh ${QSMON_WINE_PROFILE} ${QSMON_WINE_SESSION_FILE})
+
+add_test(NAME wine.session.start
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh start ${QSMON_WINE_PROFILE} ${QSMON_WINE_SESSION_FILE})
+add_test(NAME wine.session.stop
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh stop ${QSMON_WINE_SESSION_FILE})
+set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
+set_tests_properties(wine.session.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+
+# qs_wine_test_props(OUT TIMEOUT [DESKTOP]): the properties of a Windows
+# test: the build's Wine session, a time limit scaled for the profile (also
+# told to the test as QS_TEST_TIMEOUT), and the desktop lock.
+function(qs_wine_test_props out timeout)
+    math(EXPR limit "${timeout} * ${QSMON_TIMEOUT_SCALE}")
+    set(props TIMEOUT ${limit} FIXTURES_REQUIRED wine ENVIRONMENT QS_TEST_TIMEOUT=${limit})
+    if("DESKTOP" IN_LIST ARGN)
+        list(APPEND props RESOURCE_LOCK desktop LABELS desktop)
+    endif()
+    set(${out} ${props} PARENT_SCOPE)
+endfunction()
+
 function(qs_add_gtest)
-    cmake_parse_arguments(T "DESKTOP" "NAME;TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(T "DESKTOP" "NAME;TIMEOUT" "SOURCES;LIBS;FIXTURES" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE gtest_main ${T_LIBS})
     target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-    if(QSMON_CAN_RUN)
-        set_target_properties(${T_NAME} PROPERTIES
-            CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh)
-        set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT QS_TEST_TIMEOUT=${T_TIMEOUT} ${T_PROPERTIES})
-        if(T_DESKTOP)
-            list(APPEND props RESOURCE_LOCK desktop LABELS desktop)
-        endif()
-        gtest_discover_tests(${T_NAME}
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 60
-            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-            PROPERTIES ${props})
+    set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${QSMON_WINE_EMULATOR}")
+    if(T_DESKTOP)
+        qs_wine_test_props(props ${T_TIMEOUT} DESKTOP)
+    else()
+        qs_wine_test_props(props ${T_TIMEOUT})
     endif()
+    if(T_FIXTURES)
+        # A program that needs fixtures of its own besides the Wine session
+        # runs as one test: a discovered case cannot be given a list of them.
+        add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+        set_tests_properties(${T_NAME} PROPERTIES ${props})
+        set_property(TEST ${T_NAME} APPEND PROPERTY FIXTURES_REQUIRED ${T_FIXTURES})
+        return()
+    endif()
+    # Listing the cases runs the program: at test time, under the emulator.
+    gtest_discover_tests(${T_NAME}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+        PROPERTIES ${props})
 endfunction()

@@ -92,11 +92,40 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The figures the end is compared with, taken once the monitor has shown
+    // each kind of window the tables bring up and is back at rest. The first
+    // window of each kind costs the process allocations made once (the
+    // window system's classes, fonts and dialog caches): a few MiB under the
+    // 64-bit Wine, about 10 MiB under the 32-bit one, over the slack there.
+    // A table run four times in one 32-bit monitor grew 10.4 MiB in its first
+    // round and less than 0.1 MiB in the three after it, so that growth is
+    // Wine's and not kept per request; what is kept per request still grows
+    // with every request after the warm-up.
     ProcessFigures Baseline()
     {
+        WarmUp();
         ProcessFigures f;
-        EXPECT_TRUE(ReadProcessFigures(qsmon.ProcessId(), &f));
+        EXPECT_TRUE(Succeeded(SettledFigures(qsmon.ProcessId(), threads, kProcessWaitMs, &f)));
         return f;
+    }
+
+    // One message box, one confirmation and one notice, answered and closed.
+    void WarmUp()
+    {
+        SCOPED_TRACE("warm-up");
+        const std::wstring box = UniqueName(L"预热 ");
+        ExpectMessageBoxAnswered(MakeMessageBoxRequest(LMCMD_MSGBOX, box, L"预热", MB_OK), box);
+        const std::wstring confirm = UniqueName(L"预热 ");
+        EXPECT_TRUE(Is(Operate(MakeTitledRequest(LMCMD_TAPECHECK, confirm, 263, 264), confirm,
+                               OperatorAction::Key(OperatorAction::Escape)),
+                       Answer(IDCANCEL)));
+        const std::wstring notice = UniqueName(L"预热 ");
+        EXPECT_TRUE(Is(qsmon.Send(MakeTitledRequest(LMCMD_FEEDNOTICE, notice, 263, 0, 1, 0)), Plain(1)));
+        HWND window = nullptr;
+        EXPECT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), notice), kWindowWaitMs, &window)));
+        EXPECT_TRUE(Is(qsmon.Send(MakeTitledRequest(LMCMD_FEEDNOTICE, L"", 0, 1)), Plain(1)));
+        if (window)
+            EXPECT_TRUE(Succeeded(WaitForGone(window, kWindowWaitMs)));
     }
 
     // Sends a request that waits for a dialog with this caption, acts on it,

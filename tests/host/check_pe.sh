@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # check_pe.sh PROFILE BIN
 # Static checks of the Windows programs of one profile (x86_64 or i686), read
-# with the cross objdump; the 32-bit profile cannot run here, so this is how
-# it is checked at all.
+# with the cross objdump: what a run under Wine does not show (the format,
+# the imported DLLs, the size).
 set -uo pipefail
 profile=$1 bin=$2
 case "$profile" in

@@ -1,11 +1,13 @@
-# Sourced by the main-job checks with their arguments BIN WORKDIR: running
-# a script the way a person does, counting failures, and what a picture of a
-# dialog must be. Sets here (this folder), root, bin and work (emptied).
+# Sourced by the main-job checks with their arguments BIN WORKDIR [PROFILE]:
+# running a script the way a person does, counting failures, and what a
+# picture of a dialog must be. Sets here (this folder), root, bin, work
+# (emptied) and profile (x86_64 unless given).
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 bin=$1
 work=$2
+profile=${3:-x86_64}
 rm -rf "$work"
 mkdir -p "$work"
 check_failures=0
@@ -18,12 +20,16 @@ fail() {
 
 # check_run OUTPUT SCRIPT ARGS...: runs the script, with its output in the
 # file OUTPUT and shown; a failure when it does not end with status 0. Under
-# the test script Wine and its display are ready, and the script shares them.
+# ctest the build's Wine session (QS_WINE_SESSION_FILE) is ready, and the
+# script shares it.
 check_run() {
     local output=$1 script=$2
     shift 2
-    local wine=()
-    [ -n "${WINEPREFIX:-}" ] && [ -n "${DISPLAY:-}" ] && wine=(--wine-ready)
+    local wine=(--profile "$profile")
+    if [ -n "${QS_WINE_SESSION_FILE:-}" ] && [ -f "$QS_WINE_SESSION_FILE" ]; then
+        source "$QS_WINE_SESSION_FILE"
+        wine+=(--wine-ready)
+    fi
     local status=0
     bash "$script" "$@" "${wine[@]}" >"$output" 2>&1 || status=$?
     cat "$output"

@@ -24,6 +24,10 @@ CDataModule::CDataModule(const std::wstring& path)
 {
     m_hModule = LoadLibraryExW(path.c_str(), nullptr,
                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    // The 32-bit Wine refuses to map a 64-bit program as an image (error 193,
+    // where Windows maps it); as a plain data file its resources read the same.
+    if (!m_hModule && GetLastError() == ERROR_BAD_EXE_FORMAT)
+        m_hModule = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!m_hModule)
         m_dwError = GetLastError();
 }

@@ -297,11 +297,14 @@ TEST_F(Recorded, WrongNotificationIsNeitherAnsweredNorClosed)
     LMRESPONSE r{};
     ASSERT_EQ(Send(server, MakeRequest(LMCMD_NOP), &r), RTOU_OK);
     EXPECT_EQ(r.nResult, 1);
+    Send(server, MakeRequest(LMCMD_SHUTDOWN), &r);
+    ASSERT_TRUE(p->WaitExit(10000));
     // Every answer and close belongs to a notification the relay posted.
+    // Counted once the monitor has ended: the client has its answer before
+    // the monitor closes the message, so a count taken earlier can miss the
+    // last close.
     EXPECT_EQ(CallsNamed("RtouResponseMessage").size(), CallsNamed("post").size());
     EXPECT_EQ(CallsNamed("RtouCloseMessage").size(), CallsNamed("post").size());
-    Send(server, MakeRequest(LMCMD_SHUTDOWN), &r);
-    EXPECT_TRUE(p->WaitExit(10000));
 }
 
 TEST_F(Recorded, ShutdownAnswersThenPausesThenDestroysTheWindowThenClosesTheServer)

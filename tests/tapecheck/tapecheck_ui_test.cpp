@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,17 @@ namespace {
 using namespace qsui;
 
 const wchar_t kLowRemainText[] = L"标签余量仅剩少许。";
+
+// The build's profile picks its tape-width table: the extended one in 64-bit
+// builds, the standard one in 32-bit builds, where the cable and index tapes
+// read as plain widths and the wide and PANDUIT tapes are not listed (an
+// unlisted code shows as millimetres).
+constexpr bool kExtendedProfile = sizeof(void*) == 8;
+
+constexpr const wchar_t* ByProfile(const wchar_t* extended, const wchar_t* standard)
+{
+    return kExtendedProfile ? extended : standard;
+}
 
 std::string Describe(const RECT& r)
 {
@@ -123,9 +135,13 @@ const LinesCase kLinesCases[] = {
     {"SetWidthInMm", 2, 263, 264, 1, 0, L"263mm", L"36mm", L""},
     {"LoadedWidthInMm", 2, 263, 264, 0, 1, L"24mm", L"264mm", L""},
     {"BothInMm", 2, 24, 36, 1, 1, L"24mm", L"36mm", L""},
-    {"WideAndCableTapes", 2, 309, 275, 0, 0, L"50mm 标签带", L"24mm(线缆用)", L""},
-    {"IndexAndCutTapes", 2, 277, 299, 0, 0, L"24mm(索引用)", L"裁切标签", L""},
-    {"Panduit", 2, 1560, 1359, 0, 0, L"PANDUIT Turn-Tell \u00D84.1~5.6", L"PANDUIT 标志旗", L""},
+    {"WideAndCableTapes", 2, 309, 275, 0, 0, ByProfile(L"50mm 标签带", L"309mm"), ByProfile(L"24mm(线缆用)", L"24mm"),
+     L""},
+    {"IndexAndCutTapes", 2, 277, 299, 0, 0, ByProfile(L"24mm(索引用)", L"24mm"), L"裁切标签", L""},
+    {"WideCableTape", 2, 276, 309, 0, 0, ByProfile(L"36mm(线缆用)", L"36mm"), ByProfile(L"50mm 标签带", L"309mm"),
+     L""},
+    {"Panduit", 2, 1560, 1359, 0, 0, ByProfile(L"PANDUIT Turn-Tell \u00D84.1~5.6", L"1560mm"),
+     ByProfile(L"PANDUIT 标志旗", L"1359mm"), L""},
     {"UnlistedZeroAndFive", 2, 0, 5, 0, 0, L" 0mm", L" 5mm", L""},
     {"NegativeInMm", 2, -3, 0, 1, 1, L"-3mm", L" 0mm", L""},
     {"UnlistedCodes", 2, 1000, -3, 0, 0, L"1000mm", L"-3mm", L""},
@@ -134,7 +150,8 @@ const LinesCase kLinesCases[] = {
     {"RemainIgnoresParam4", 23, 263, 264, 1, 1, L"24mm", L"36mm", kLowRemainText},
     {"RemainTwoIsNotLow", 23, 263, 264, 2, 0, L"24mm", L"36mm", L""},
     {"RemainZero", 23, 263, 264, 0, 1, L"24mm", L"36mm", L""},
-    {"RemainUnlisted", 23, 5, 1560, 1, 0, L" 5mm", L"PANDUIT Turn-Tell \u00D84.1~5.6", kLowRemainText},
+    {"RemainUnlisted", 23, 5, 1560, 1, 0, L" 5mm", ByProfile(L"PANDUIT Turn-Tell \u00D84.1~5.6", L"1560mm"),
+     kLowRemainText},
 };
 
 void PrintTo(const LinesCase& c, std::ostream* os)
@@ -197,7 +214,7 @@ const wchar_t kTurnTell71[] = L"PANDUIT Turn-Tell \u00D87.1~9.9";
 const wchar_t kLaminate41[] = L"PANDUIT 覆膜标签 \u00D84.1~8.1";
 const wchar_t kLaminate61[] = L"PANDUIT 覆膜标签 \u00D86.1~12.2";
 
-const GrowthCase kGrowthCases[] = {
+const GrowthCase kGrowthCasesExtended[] = {
     // The monitor's own lines hold the widest table texts.
     {"WidestTextsFit", false, 2, 1559, 1662, 0, 0, kTurnTell30, kLaminate61, TooWide::Neither},
     {"RemainWidestTextsFit", false, 23, 1562, 1661, 1, 0, kTurnTell71, kLaminate41, TooWide::Neither},
@@ -214,6 +231,32 @@ const GrowthCase kGrowthCases[] = {
      TooWide::LoadedLine},
     {"RemainBothTooWide", true, 23, 1661, 1562, 1, 0, kLaminate41, kTurnTell71, TooWide::BothLoadedMore},
 };
+
+// The standard table's texts are short: the lines too wide are unlisted
+// codes shown as millimetres, and the same cases are met with them.
+const wchar_t kMinMm[] = L"-2147483648mm";
+const wchar_t kShorterMm[] = L"-100000000mm";
+
+const GrowthCase kGrowthCasesStandard[] = {
+    {"WidestTextsFit", false, 2, 299, 276, 0, 0, L"裁切标签", L"36mm", TooWide::Neither},
+    {"RemainWidestTextsFit", false, 23, 277, 299, 1, 0, L"24mm", L"裁切标签", TooWide::Neither},
+    {"ShortTextsFit", true, 2, 263, 264, 0, 0, L"24mm", L"36mm", TooWide::Neither},
+    {"SetLineTooWide", true, 2, -100000000, 263, 0, 0, kShorterMm, L"24mm", TooWide::SetLine},
+    {"LoadedLineTooWide", true, 2, 264, -100000000, 0, 0, L"36mm", kShorterMm, TooWide::LoadedLine},
+    {"BothSetWider", true, 2, INT32_MIN, -100000000, 0, 0, kMinMm, kShorterMm, TooWide::BothSetMore},
+    {"BothLoadedWider", true, 2, -100000000, INT32_MIN, 0, 0, kShorterMm, kMinMm, TooWide::BothLoadedMore},
+    {"UnlistedCodeTooWide", true, 2, INT32_MIN, 263, 0, 0, kMinMm, L"24mm", TooWide::SetLine},
+    {"MillimetresNeverGrow", true, 2, INT32_MIN, INT32_MIN, 1, 1, kMinMm, kMinMm, TooWide::Neither},
+    {"MillimetresBesideTooWide", true, 2, INT32_MIN, -100000000, 1, 0, kMinMm, kShorterMm, TooWide::LoadedLine},
+    {"RemainBothTooWide", true, 23, -100000000, INT32_MIN, 1, 0, kShorterMm, kMinMm, TooWide::BothLoadedMore},
+};
+
+std::vector<GrowthCase> GrowthCases()
+{
+    if (kExtendedProfile)
+        return std::vector<GrowthCase>(std::begin(kGrowthCasesExtended), std::end(kGrowthCasesExtended));
+    return std::vector<GrowthCase>(std::begin(kGrowthCasesStandard), std::end(kGrowthCasesStandard));
+}
 
 void PrintTo(const GrowthCase& c, std::ostream* os)
 {
@@ -338,7 +381,7 @@ TEST_P(TapeCheckGrowth, ControlsGrowByTheirShortfallAndTheDialogByTheLarger)
     ASSERT_NO_FATAL_FAILURE(Dismiss());
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, TapeCheckGrowth, ::testing::ValuesIn(kGrowthCases),
+INSTANTIATE_TEST_SUITE_P(Requests, TapeCheckGrowth, ::testing::ValuesIn(GrowthCases()),
                          [](const ::testing::TestParamInfo<GrowthCase>& info) { return std::string(info.param.name); });
 
 // ---- Placement ---------------------------------------------------------------

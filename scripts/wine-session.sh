@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# A Wine session of one profile that outlives this script: a virtual display,
+# the profile's prefix with a persistent server and its services, and (i686)
+# the 32-bit Wine's mounts held. ctest starts and ends one around the Windows
+# tests of a build (a fixture), and scripts/wine-run.sh joins it through the
+# session file.
+#
+#   wine-session.sh start PROFILE FILE   (nothing when FILE's session lives)
+#   wine-session.sh stop FILE
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+alive() {
+    [ -f "$1" ] && (source "$1" && kill -0 "${QS_SESSION_HOLDER:-0}" 2>/dev/null)
+}
+
+case "${1:-}" in
+start)
+    [ $# -eq 3 ] || { echo "usage: wine-session.sh start PROFILE FILE" >&2; exit 2; }
+    profile=$2 file=$3
+    alive "$file" && exit 0
+    [ "$profile" = i686 ] && { bash "$here/setup.sh" --i686-only || exit 1; }
+    # The holder: a process that lives as long as the session, so that the
+    # 32-bit Wine's users count drops it even when nobody stops the session.
+    setsid sleep infinity </dev/null >/dev/null 2>&1 &
+    holder=$!
+    export QS_I686_HOLDER=$holder
+    QS_PROFILE=$profile
+    source "$here/wine-env.sh" || exit 1
+    unset QS_WINE_SESSION
+    QS_FORCE_XVFB=1 qs_wine_start </dev/null >/dev/null || { kill "$holder"; exit 1; }
+    mkdir -p "$(dirname "$file")"
+    {
+        printf 'export QS_WINE_SESSION=%q DISPLAY=%q WINEPREFIX=%q\n' "$profile" "$DISPLAY" "$WINEPREFIX"
+        printf 'QS_SESSION_HOLDER=%q QS_SESSION_XVFB=%q\n' "$holder" "$_qs_xvfb_pid"
+    } > "$file"
+    echo "wine session ($profile): display $DISPLAY, prefix $WINEPREFIX"
+    ;;
+stop)
+    [ $# -eq 2 ] || { echo "usage: wine-session.sh stop FILE" >&2; exit 2; }
+    file=$2
+    [ -f "$file" ] || exit 0
+    source "$file"
+    export QS_I686_HOLDER=$QS_SESSION_HOLDER
+    QS_PROFILE=$QS_WINE_SESSION
+    source "$here/wine-env.sh" || exit 1
+    qs_wineserver -k </dev/null >/dev/null 2>&1 || true
+    [ "$QS_PROFILE" = i686 ] && qs_i686_release
+    kill "$QS_SESSION_HOLDER" "$QS_SESSION_XVFB" 2>/dev/null
+    rm -f "$file"
+    ;;
+*) sed -n '8,9s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+esac
