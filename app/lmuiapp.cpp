@@ -1,47 +1,21 @@
 #include "app/lmuiapp.h"
 
 #include "app/mainwnd.h"
-
-namespace {
-// The application object while it exists; guarded by the session lock.
-CLMUIApp* g_pLiveApp = nullptr;
-}  // namespace
-
-CCriticalSection& GetSessionLock()
-{
-    // Deliberately never destroyed (see the header).
-    static CCriticalSection* lock = new CCriticalSection;
-    return *lock;
-}
-
-CSessionGuard::CSessionGuard() : m_lock(GetSessionLock()) {}
-
-CLMUIApp* CSessionGuard::GetApp() const
-{
-    return g_pLiveApp;
-}
-
-CMainWnd* CSessionGuard::GetSession() const
-{
-    return g_pLiveApp ? static_cast<CMainWnd*>(g_pLiveApp->m_pMainWnd) : nullptr;
-}
+#include "service/session.h"
 
 CLMUIApp::CLMUIApp()
 {
-    CSingleLock lock(GetSessionLock());
-    g_pLiveApp = this;
+    AttachSessionApp(this, &m_hHook);
 }
 
 CLMUIApp::~CLMUIApp()
 {
-    CSingleLock lock(GetSessionLock());
-    if (g_pLiveApp == this)
-        g_pLiveApp = nullptr;
+    DetachSessionApp(this);
 }
 
 void CLMUIApp::SetMainWnd(CWnd* pWnd)
 {
-    CSingleLock lock(GetSessionLock());
+    CLockGuard lock(GetSessionLock());
     m_pMainWnd = pWnd;
 }
 

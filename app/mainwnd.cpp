@@ -2,8 +2,10 @@
 
 #include "framework/winapp.h"
 #include "resources/resource.h"
+#include "service/dispatch.h"
+#include "service/viewer_bridge.h"
 
-CMainWnd::CMainWnd(const wchar_t* serverName) : m_strServerName(serverName ? serverName : L"")
+CMainWnd::CMainWnd(const wchar_t* serverName) : CSession(serverName)
 {
     m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDI_QSMON));
     m_hServer = RtouInitServerW(m_strServerName.c_str());
@@ -15,11 +17,8 @@ CMainWnd::~CMainWnd()
         RtouCloseServer(m_hServer);
         m_hServer = nullptr;
     }
-    if (m_hViewerProcess) {
-        // The viewer keeps running; only our handle goes.
-        CloseHandle(m_hViewerProcess);
-        m_hViewerProcess = nullptr;
-    }
+    // The viewer keeps running; only our handle goes.
+    m_hViewerProcess.Close();
     // Held-back viewer messages are dropped unsent; the base destroys the
     // window if it still exists.
 }
@@ -43,10 +42,30 @@ int CMainWnd::OnCreate(LPCREATESTRUCTW)
     return 0;
 }
 
+LRESULT CMainWnd::OnRequest(WPARAM wParam, LPARAM lParam)
+{
+    return DispatchRequest(*this, wParam, lParam);
+}
+
 LRESULT CMainWnd::OnShutdown(WPARAM, LPARAM)
 {
     Sleep(500);
     DestroyWindow();
     PostQuitMessage(0);
     return 0;
+}
+
+LRESULT CMainWnd::OnViewerWindow(WPARAM wParam, LPARAM lParam)
+{
+    return OnViewerWindowMessage(*this, wParam, lParam);
+}
+
+LRESULT CMainWnd::OnViewerStatus(WPARAM wParam, LPARAM lParam)
+{
+    return OnViewerStatusMessage(*this, wParam, lParam);
+}
+
+LRESULT CMainWnd::OnViewerClosed(WPARAM wParam, LPARAM lParam)
+{
+    return OnViewerClosedMessage(*this, wParam, lParam);
 }

@@ -1,13 +1,14 @@
 // Commands 10, 11 and 15: the braille and ink-print confirmations and the
 // resume question, each asked on a dialog thread of its own while the
 // request window's thread waits for the answer.
-#include "app/mainwnd.h"
 #include "dialogs/dakokucheck.h"
 #include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
 #include "dialogs/reprintconfirm.h"
 #include "dialogs/sumijicheck.h"
+#include "service/branches.h"
 #include "service/requestfields.h"
+#include "service/session.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ namespace {
 template <class TConfirm>
 UINT RunDontShowConfirmThread(LPVOID pParam)
 {
-    auto* pSession = static_cast<CMainWnd*>(pParam);
+    auto* pSession = static_cast<CSession*>(pParam);
     return RunDialogThread(DialogHookProc, [pSession] {
         RunConfirmTries(pSession, ConfirmParent::ForegroundFirstThree,
                         [pSession](CWnd* pParent) { return TConfirm(pSession->GetTitle(), pParent); });
     });
 }
 
-int AskDontShowConfirm(CMainWnd& session, const LMPAYLOAD_PARAMS& payload, AFX_THREADPROC pfnThreadProc,
+int AskDontShowConfirm(CSession& session, const LMPAYLOAD_PARAMS& payload, AFX_THREADPROC pfnThreadProc,
                        LMRESP_ANSWER* answer)
 {
     session.SetTitle(FieldString(payload.szTitle));
@@ -44,7 +45,7 @@ UINT SumijiCheckThreadProc(LPVOID pParam)
 
 UINT ReprintConfirmThreadProc(LPVOID pParam)
 {
-    auto* pSession = static_cast<CMainWnd*>(pParam);
+    auto* pSession = static_cast<CSession*>(pParam);
     return RunDialogThread(DialogHookProc, [pSession] {
         CReprintConfirm dlg(pSession->GetTitle(), pSession->m_nResumePage);
         // Both buttons end the dialog with IDCANCEL: only the answer counts.
@@ -52,24 +53,24 @@ UINT ReprintConfirmThreadProc(LPVOID pParam)
     });
 }
 
-int CMainWnd::RunDakokuCheck(const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
+int RunDakokuCheck(CSession& session, const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
 {
-    return AskDontShowConfirm(*this, payload, DakokuCheckThreadProc, answer);
+    return AskDontShowConfirm(session, payload, DakokuCheckThreadProc, answer);
 }
 
-int CMainWnd::RunSumijiCheck(const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
+int RunSumijiCheck(CSession& session, const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
 {
-    return AskDontShowConfirm(*this, payload, SumijiCheckThreadProc, answer);
+    return AskDontShowConfirm(session, payload, SumijiCheckThreadProc, answer);
 }
 
-int CMainWnd::RunReprintConfirm(const LMPAYLOAD_PARAMS& payload, int32_t* pAnswer)
+int RunReprintConfirm(CSession& session, const LMPAYLOAD_PARAMS& payload, int32_t* pAnswer)
 {
-    SetTitle(FieldString(payload.szTitle));
-    m_nResumePage = payload.nParam1;
+    session.SetTitle(FieldString(payload.szTitle));
+    session.m_nResumePage = payload.nParam1;
     // Stays -1 unless the operator answers: the dialog could not be created
     // (or its thread not started), and there is no retry.
-    m_nReprintAnswer = CReprintConfirm::kNoAnswer;
-    RunDialogThreadAndWait(ReprintConfirmThreadProc, this);
-    *pAnswer = m_nReprintAnswer;
+    session.m_nReprintAnswer = CReprintConfirm::kNoAnswer;
+    RunDialogThreadAndWait(ReprintConfirmThreadProc, &session);
+    *pAnswer = session.m_nReprintAnswer;
     return 1;
 }

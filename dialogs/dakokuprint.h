@@ -14,10 +14,4 @@ class CDakokuPrint : public CNoticeDialog {
 public:
     explicit CDakokuPrint(const std::wstring& strTitle, CWnd* pParentWnd = nullptr);
     ~CDakokuPrint() override;
-
-protected:
-    BEGIN_MSG_MAP(CDakokuPrint, CNoticeDialog)
-        ON_DEFAULT(WM_CLOSE)
-        ON_DEFAULT(WM_DESTROY)
-    END_MSG_MAP()
 };

@@ -2,10 +2,9 @@
 
 #include <atomic>
 
-#include "app/lmuiapp.h"
-#include "app/mainwnd.h"
 #include "dialogs/hookslot.h"
 #include "protocol/lmproto.h"
+#include "service/session.h"
 
 namespace {
 
@@ -68,14 +67,14 @@ const wchar_t* TextToCompare(HookKind kind, const CWPSTRUCT& cwp, wchar_t (&buff
 bool IsSessionTitle(HookKind kind, HWND hwnd, const wchar_t* text, ForegroundTechnique* technique)
 {
     CSessionGuard guard;
-    const CMainWnd* session = guard.GetSession();
+    const CSession* session = guard.GetSession();
     if (!session || lstrcmpW(text, session->m_strTitle.c_str()) != 0)
         return false;
     if (kind == HookKind::MsgBox)
         *technique = session->m_bAttachForeground ? ForegroundTechnique::AttachInput : ForegroundTechnique::Plain;
     else
         *technique =
-            session->IsFeedNoticeWindow(hwnd) ? ForegroundTechnique::Plain : ForegroundTechnique::AttachInput;
+            session->IsFeedNoticeWindow(hwnd, guard) ? ForegroundTechnique::Plain : ForegroundTechnique::AttachInput;
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "framework/msgwait.h"
 
-HWND GetForegroundOwner(const CMainWnd* pSession)
+HWND GetForegroundOwner(const CSession* pSession)
 {
     HWND foreground = GetForegroundWindow();
     if (!foreground)
@@ -14,7 +14,7 @@ HWND GetForegroundOwner(const CMainWnd* pSession)
     return foreground;
 }
 
-BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CMainWnd* pSession)
+BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CSession* pSession)
 {
     std::unique_ptr<CWinThread> thread =
         AfxBeginThread(pfnThreadProc, pSession, THREAD_PRIORITY_NORMAL, 0, 0, nullptr);
@@ -29,12 +29,12 @@ BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CMainWnd* pSession)
     // box that this thread shows for the feed notice, which the attach-input
     // technique makes a synchronous send): those sends are answered while
     // waiting. Posted messages, requests among them, wait for the loop.
-    const HANDLE hThread = thread->m_hThread;
+    const HANDLE hThread = thread->m_hThread.Get();
     WaitHandlingSentMessages(1, &hThread, INFINITE);
     return TRUE;
 }
 
-int AnswerConfirmation(CMainWnd& session, AFX_THREADPROC pfnThreadProc, LMRESP_ANSWER* answer)
+int AnswerConfirmation(CSession& session, AFX_THREADPROC pfnThreadProc, LMRESP_ANSWER* answer)
 {
     session.m_nDlgResult = -1;
     session.m_nDlgCheck = 0;

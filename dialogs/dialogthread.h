@@ -8,7 +8,7 @@
 //
 //   UINT TapeCheckThreadProc(LPVOID pParam)
 //   {
-//       auto* pSession = static_cast<CMainWnd*>(pParam);
+//       auto* pSession = static_cast<CSession*>(pParam);
 //       return RunDialogThread(DialogHookProc, [pSession] {
 //           RunConfirmTries(pSession, ConfirmParent::None, [pSession](CWnd* pParent) {
 //               return CTapeCheck(pSession->GetTitle(), pSession->m_nSetWidth, ..., pParent);
@@ -16,12 +16,12 @@
 //       });
 //   }
 //
-//   int CMainWnd::RunTapeCheck(const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
+//   int RunTapeCheck(CSession& session, const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
 //   {
-//       SetTitle(FieldString(payload.szTitle));
+//       session.SetTitle(FieldString(payload.szTitle));
 //       ...
-//       RunDialogThreadAndWait(TapeCheckThreadProc, this);
-//       answer->nAnswer = m_nDlgResult;
+//       RunDialogThreadAndWait(TapeCheckThreadProc, &session);
+//       answer->nAnswer = session.m_nDlgResult;
 //       ...
 //   }
 //
@@ -29,7 +29,7 @@
 //
 //   UINT TapeFeedThreadProc(LPVOID pParam)
 //   {
-//       auto* pSession = static_cast<CMainWnd*>(pParam);
+//       auto* pSession = static_cast<CSession*>(pParam);
 //       return RunDialogThread(DialogHookProc, [pSession] {
 //           CTapeFeed dlg(pSession->GetTitle(), ...);
 //           ...publish &dlg in the session under CSessionGuard...
@@ -41,15 +41,15 @@
 //   }
 //
 // Session fields that other threads may change while a dialog thread runs
-// are read through the accessors of CMainWnd (GetTitle), never directly.
+// are read through the accessors of CSession (GetTitle), never directly.
 #pragma once
 
 #include <windows.h>
 
-#include "app/mainwnd.h"
 #include "dialogs/hookslot.h"
 #include "framework/winthread.h"
 #include "framework/wnd.h"
+#include "service/session.h"
 
 // The frame: installs pfnHook for the thread (removing whatever hook the
 // slot held), runs body, which builds, runs and destroys the dialog, then
@@ -85,7 +85,7 @@ constexpr DWORD kConfirmRetryPause = 500;  // ms after each try that gave -1
 // is never chosen: that thread is blocked waiting for the dialog thread and
 // cannot answer the messages an owner is sent (being disabled and enabled),
 // so both threads would hang.
-HWND GetForegroundOwner(const CMainWnd* pSession);
+HWND GetForegroundOwner(const CSession* pSession);
 
 // The five-try loop of a confirmation, inside the frame. makeDialog(pParent)
 // returns the dialog by value; the dialog has RunModal(int* pAnswer). Each
@@ -94,7 +94,7 @@ HWND GetForegroundOwner(const CMainWnd* pSession);
 // 500 ms and the next try builds the dialog anew. After five such tries
 // m_nDlgResult is -1 and m_nDlgCheck 0.
 template <class MakeDialog>
-void RunConfirmTries(CMainWnd* pSession, ConfirmParent parent, MakeDialog&& makeDialog)
+void RunConfirmTries(CSession* pSession, ConfirmParent parent, MakeDialog&& makeDialog)
 {
     for (int nTry = 0; nTry < kConfirmTries; ++nTry) {
         CWnd owner;  // does not own the window it is attached to
@@ -115,7 +115,7 @@ void RunConfirmTries(CMainWnd* pSession, ConfirmParent parent, MakeDialog&& make
 // waits for it to end, without a time limit. When no thread can be started
 // the session reports what a dialog that could not be created reports:
 // m_nDlgResult -1 and m_nDlgCheck 0; the result is then FALSE.
-BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CMainWnd* pSession);
+BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CSession* pSession);
 
 // The rest of a confirmation branch (commands 2, 10, 11, 23) once the session
 // holds what its dialog thread reads: runs pfnThreadProc and waits for it,
@@ -123,4 +123,4 @@ BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CMainWnd* pSession);
 // that ends without a try (it could not be started, or failed before its
 // first try) answers -1, box not ticked, never an earlier request's answer.
 // Returns 1, the branch's nResult.
-int AnswerConfirmation(CMainWnd& session, AFX_THREADPROC pfnThreadProc, LMRESP_ANSWER* answer);
+int AnswerConfirmation(CSession& session, AFX_THREADPROC pfnThreadProc, LMRESP_ANSWER* answer);

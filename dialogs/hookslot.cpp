@@ -1,15 +1,15 @@
 #include "dialogs/hookslot.h"
 
-#include "app/lmuiapp.h"
+#include "service/session.h"
 
 namespace {
 
 // With the session lock held: empties the slot, removing its hook.
-void EmptySlot(CLMUIApp* app)
+void EmptySlot(HHOOK* pSlot)
 {
-    if (app->m_hHook) {
-        UnhookWindowsHookEx(app->m_hHook);
-        app->m_hHook = nullptr;
+    if (*pSlot) {
+        UnhookWindowsHookEx(*pSlot);
+        *pSlot = nullptr;
     }
 }
 
@@ -18,25 +18,25 @@ void EmptySlot(CLMUIApp* app)
 void InstallDialogHook(HOOKPROC pfnHook)
 {
     CSessionGuard guard;
-    CLMUIApp* app = guard.GetApp();
-    if (!app)
+    HHOOK* pSlot = guard.GetHookSlot();
+    if (!pSlot)
         return;
-    EmptySlot(app);
-    app->m_hHook = SetWindowsHookExW(WH_CALLWNDPROC, pfnHook, nullptr, GetCurrentThreadId());
+    EmptySlot(pSlot);
+    *pSlot = SetWindowsHookExW(WH_CALLWNDPROC, pfnHook, nullptr, GetCurrentThreadId());
 }
 
 void RemoveDialogHook()
 {
     CSessionGuard guard;
-    if (CLMUIApp* app = guard.GetApp())
-        EmptySlot(app);
+    if (HHOOK* pSlot = guard.GetHookSlot())
+        EmptySlot(pSlot);
 }
 
 HHOOK GetDialogHook()
 {
     CSessionGuard guard;
-    CLMUIApp* app = guard.GetApp();
-    return app ? app->m_hHook : nullptr;
+    HHOOK* pSlot = guard.GetHookSlot();
+    return pSlot ? *pSlot : nullptr;
 }
 
 LRESULT CallNextDialogHook(int code, WPARAM wParam, LPARAM lParam)

@@ -9,13 +9,14 @@
 
 #include <windows.h>
 
-// Frame steps 1 and 2: removes the hook the slot holds, then installs
+// As a dialog thread starts: removes the hook the slot holds, then installs
 // pfnHook as a WH_CALLWNDPROC hook of the calling thread and stores it in
 // the slot (0 when it could not be installed: the dialog then runs without
 // foreground forcing).
 void InstallDialogHook(HOOKPROC pfnHook);
 
-// Frame step 5: removes the hook the slot holds and clears the slot.
+// As a dialog thread ends: removes the hook the slot holds and clears the
+// slot.
 void RemoveDialogHook();
 
 // What the slot holds now; 0 when it holds nothing.
@@ -25,7 +26,8 @@ HHOOK GetDialogHook();
 // slot holds.
 LRESULT CallNextDialogHook(int code, WPARAM wParam, LPARAM lParam);
 
-// Frame steps 1, 2 and 5 for one scope.
+// Installs the thread's hook for one scope (InstallDialogHook), and removes
+// whatever hook the slot holds when the scope ends (RemoveDialogHook).
 class CDialogHookScope {
 public:
     explicit CDialogHookScope(HOOKPROC pfnHook) { InstallDialogHook(pfnHook); }

@@ -49,7 +49,6 @@ protected:
 
     BEGIN_MSG_MAP(CLMDialog, CDialog)
         ON_WM_HELPINFO(OnHelpInfo)
-        ON_DEFAULT(WM_CREATE)
     END_MSG_MAP()
 
 private:

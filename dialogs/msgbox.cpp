@@ -3,34 +3,35 @@
 // is open, on the request window's thread, owned by the notice.
 #include "dialogs/msgbox.h"
 
-#include "app/mainwnd.h"
 #include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
+#include "service/branches.h"
 #include "service/requestfields.h"
+#include "service/session.h"
 
-int CMainWnd::ShowMessageBox(const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
+int ShowMessageBox(CSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
 {
     const std::wstring title = FieldString(payload.szTitle);
     const std::wstring text = FieldString(payload.szText);
 
-    if (HWND hFeedNotice = GetFeedNoticeWindow()) {
+    if (HWND hFeedNotice = session.GetFeedNoticeWindow()) {
         // No hook and no thread: the platform's modal loop runs here, and
         // requests that arrive meanwhile are served from within it.
         *pAnswer = MessageBoxW(hFeedNotice, text.c_str(), title.c_str(), payload.uType);
         return 1;
     }
 
-    SetTitle(title);
-    m_strText = text;
-    m_uMsgBoxType = payload.uType;
-    RunDialogThreadAndWait(&MsgBoxThreadProc, this);
-    *pAnswer = m_nDlgResult;
+    session.SetTitle(title);
+    session.m_strText = text;
+    session.m_uMsgBoxType = payload.uType;
+    RunDialogThreadAndWait(&MsgBoxThreadProc, &session);
+    *pAnswer = session.m_nDlgResult;
     return 1;
 }
 
 UINT MsgBoxThreadProc(LPVOID pParam)
 {
-    auto* pSession = static_cast<CMainWnd*>(pParam);
+    auto* pSession = static_cast<CSession*>(pParam);
     // The request window's thread waits for this thread: the fields it wrote
     // before starting it stay as they are until it ends.
     pSession->m_nDlgResult = 0;

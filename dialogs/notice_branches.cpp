@@ -2,11 +2,11 @@
 // and cleaning notices), 5, 13 and 24 (printing dialog), 6, 7, 14 and 25
 // (messages to the printing dialog) and 12 (braille printing notice). None
 // of them waits for the operator; each answers nResult 1.
-#include "app/lmuiapp.h"
-#include "app/mainwnd.h"
 #include "dialogs/notice_threads.h"
 #include "dialogs/printing.h"
+#include "service/branches.h"
 #include "service/requestfields.h"
+#include "service/session.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void KeepNoticeThread(std::unique_ptr<CWinThread>& slot, std::unique_ptr<CWinThr
 // Sends msg to the printing dialog if one is open; an update that comes
 // before its window is open is kept by the dialog (keep), and a message
 // without effect (keep null) is then dropped.
-void SendToPrintingDialog(CMainWnd& session, UINT msg, int32_t nWParam,
+void SendToPrintingDialog(CSession& session, UINT msg, int32_t nWParam,
                           HWND (CPrinting::*keep)(const CSessionGuard&, WPARAM))
 {
     const WPARAM wParam = static_cast<WPARAM>(nWParam);
@@ -39,72 +39,72 @@ void SendToPrintingDialog(CMainWnd& session, UINT msg, int32_t nWParam,
 
 }  // namespace
 
-int CMainWnd::RunFeedNotice(int32_t command, const LMPAYLOAD_PARAMS& payload)
+int RunFeedNotice(CSession& session, int32_t command, const LMPAYLOAD_PARAMS& payload)
 {
-    SetTitle(FieldString(payload.szTitle));
+    session.SetTitle(FieldString(payload.szTitle));
     {
         CSessionGuard guard;
-        m_nFeedKind = payload.nParam1;
-        m_nNoticeCommand = command;
+        session.m_nFeedKind = payload.nParam1;
+        session.m_nNoticeCommand = command;
     }
     if (payload.nParam2 == 0)
-        KeepNoticeThread(m_pNoticeThread, StartNoticeThread(TapeFeedThreadProc, this));
+        KeepNoticeThread(session.m_pNoticeThread, StartNoticeThread(TapeFeedThreadProc, &session));
     else
-        CloseFeedNotice();
+        session.CloseFeedNotice();
     return 1;
 }
 
-int CMainWnd::RunPrinting(int32_t command, const LMPAYLOAD_PARAMS& payload)
+int RunPrinting(CSession& session, int32_t command, const LMPAYLOAD_PARAMS& payload)
 {
-    SetTitle(FieldString(payload.szTitle));
+    session.SetTitle(FieldString(payload.szTitle));
     {
         CSessionGuard guard;
         if (command == LMCMD_INSTANTPRINTING) {
             // The count stays what the last command 5 or 24 left.
-            m_bInstantPrint = 1;
+            session.m_bInstantPrint = 1;
         } else {
-            m_nPrintCopies = payload.nParam2;
-            m_bInstantPrint = 0;
+            session.m_nPrintCopies = payload.nParam2;
+            session.m_bInstantPrint = 0;
         }
-        m_nNoticeCommand = command;
+        session.m_nNoticeCommand = command;
     }
-    KeepNoticeThread(m_pNoticeThread, StartNoticeThread(PrintingThreadProc, this));
+    KeepNoticeThread(session.m_pNoticeThread, StartNoticeThread(PrintingThreadProc, &session));
     return 1;
 }
 
-int CMainWnd::RunEnableCancel(const LMPAYLOAD_FORWARD& payload)
+int RunEnableCancel(CSession& session, const LMPAYLOAD_FORWARD& payload)
 {
-    SendToPrintingDialog(*this, WM_LM_ENABLECANCEL, payload.nWParam, &CPrinting::EnableCancel);
+    SendToPrintingDialog(session, WM_LM_ENABLECANCEL, payload.nWParam, &CPrinting::EnableCancel);
     return 1;
 }
 
-int CMainWnd::RunGetCancel(LMRESP_STATUS* status)
+int RunGetCancel(CSession& session, LMRESP_STATUS* status)
 {
     CSessionGuard guard;
-    if (m_pPrintingDlg)
-        status->nStatus = m_pPrintingDlg->GetCancelled(guard);
+    if (session.m_pPrintingDlg)
+        status->nStatus = session.m_pPrintingDlg->GetCancelled(guard);
     return 1;
 }
 
-int CMainWnd::RunSetCopies(const LMPAYLOAD_FORWARD& payload)
+int RunSetCopies(CSession& session, const LMPAYLOAD_FORWARD& payload)
 {
-    SendToPrintingDialog(*this, WM_LM_COPIES, payload.nWParam, &CPrinting::SetCopies);
+    SendToPrintingDialog(session, WM_LM_COPIES, payload.nWParam, &CPrinting::SetCopies);
     return 1;
 }
 
-int CMainWnd::RunPrintingSignal(const LMPAYLOAD_FORWARD& payload)
+int RunPrintingSignal(CSession& session, const LMPAYLOAD_FORWARD& payload)
 {
-    SendToPrintingDialog(*this, WM_LM_PRINTINGSIGNAL, payload.nWParam, nullptr);
+    SendToPrintingDialog(session, WM_LM_PRINTINGSIGNAL, payload.nWParam, nullptr);
     return 1;
 }
 
-int CMainWnd::RunDakokuPrint()
+int RunDakokuPrint(CSession& session)
 {
     // The printing dialog just closed is gone before the braille notice
     // starts. A feed or braille notice that the last notice thread still
     // shows stays up (a later request closes it as usual).
-    ClosePrintingDialog();
-    WaitNoticeThread();
-    KeepNoticeThread(m_pNoticeThread, StartNoticeThread(DakokuPrintThreadProc, this));
+    session.ClosePrintingDialog();
+    session.WaitNoticeThread();
+    KeepNoticeThread(session.m_pNoticeThread, StartNoticeThread(DakokuPrintThreadProc, &session));
     return 1;
 }

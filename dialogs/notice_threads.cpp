@@ -2,17 +2,16 @@
 
 #include <string>
 
-#include "app/lmuiapp.h"
-#include "app/mainwnd.h"
+#include "base/handle.h"
 #include "dialogs/dakokuprint.h"
 #include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
 #include "dialogs/printing.h"
 #include "dialogs/tapefeed.h"
-#include "framework/handle.h"
 #include "framework/msgwait.h"
 #include "protocol/lmproto.h"
 #include "resources/resource.h"
+#include "service/session.h"
 
 namespace {
 
@@ -38,10 +37,10 @@ struct NoticeSettings {
 BOOL ReadNoticeSettings(NoticeSettings* pSettings)
 {
     CSessionGuard guard;
-    const CMainWnd* pSession = guard.GetSession();
+    const CSession* pSession = guard.GetSession();
     if (!pSession)
         return FALSE;
-    pSettings->strTitle = pSession->GetTitle();
+    pSettings->strTitle = pSession->m_strTitle;
     pSettings->nNoticeCommand = pSession->m_nNoticeCommand;
     pSettings->nFeedKind = pSession->m_nFeedKind;
     pSettings->bInstantPrint = pSession->m_bInstantPrint;
@@ -71,10 +70,10 @@ UINT ChooseFeedTemplate(const NoticeSettings& s)
 template <class TDialog>
 class CNoticeEntry {
 public:
-    CNoticeEntry(TDialog* CMainWnd::*pEntry, TDialog& dlg) : m_pEntry(pEntry), m_dlg(dlg)
+    CNoticeEntry(TDialog* CSession::*pEntry, TDialog& dlg) : m_pEntry(pEntry), m_dlg(dlg)
     {
         CSessionGuard guard;
-        if (CMainWnd* pSession = guard.GetSession()) {
+        if (CSession* pSession = guard.GetSession()) {
             pSession->*m_pEntry = &m_dlg;
             m_bStored = TRUE;
         }
@@ -84,7 +83,7 @@ public:
     ~CNoticeEntry()
     {
         CSessionGuard guard;
-        CMainWnd* pSession = guard.GetSession();
+        CSession* pSession = guard.GetSession();
         if (pSession && pSession->*m_pEntry == &m_dlg)
             pSession->*m_pEntry = nullptr;
     }
@@ -95,7 +94,7 @@ public:
     BOOL IsStored() const { return m_bStored; }
 
 private:
-    TDialog* CMainWnd::*m_pEntry;
+    TDialog* CSession::*m_pEntry;
     TDialog& m_dlg;
     BOOL m_bStored = FALSE;
 };
@@ -104,7 +103,7 @@ private:
 // with makeDialog(settings), which returns it by value, and runs it while the
 // session entry names it.
 template <class TDialog, class MakeDialog>
-UINT RunNoticeThread(TDialog* CMainWnd::*pEntry, MakeDialog makeDialog)
+UINT RunNoticeThread(TDialog* CSession::*pEntry, MakeDialog makeDialog)
 {
     return RunDialogThread(DialogHookProc, [pEntry, &makeDialog] {
         NoticeSettings s;
@@ -121,25 +120,25 @@ UINT RunNoticeThread(TDialog* CMainWnd::*pEntry, MakeDialog makeDialog)
 
 UINT PrintingThreadProc(LPVOID)
 {
-    return RunNoticeThread(&CMainWnd::m_pPrintingDlg, [](const NoticeSettings& s) {
+    return RunNoticeThread(&CSession::m_pPrintingDlg, [](const NoticeSettings& s) {
         return CPrinting(s.strTitle, s.nPrintCopies, ChoosePrintingTemplate(s), nullptr);
     });
 }
 
 UINT TapeFeedThreadProc(LPVOID)
 {
-    return RunNoticeThread(&CMainWnd::m_pFeedDlg, [](const NoticeSettings& s) {
+    return RunNoticeThread(&CSession::m_pFeedDlg, [](const NoticeSettings& s) {
         return CTapeFeed(s.strTitle, ChooseFeedTemplate(s), nullptr);
     });
 }
 
 UINT DakokuPrintThreadProc(LPVOID)
 {
-    return RunNoticeThread(&CMainWnd::m_pDakokuPrintDlg,
+    return RunNoticeThread(&CSession::m_pDakokuPrintDlg,
                            [](const NoticeSettings& s) { return CDakokuPrint(s.strTitle, nullptr); });
 }
 
-std::unique_ptr<CWinThread> StartNoticeThread(AFX_THREADPROC pfnThreadProc, CMainWnd* pSession)
+std::unique_ptr<CWinThread> StartNoticeThread(AFX_THREADPROC pfnThreadProc, CSession* pSession)
 {
     CHandle stored(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     // Suspended until the wait is registered under the thread's id.
@@ -147,14 +146,14 @@ std::unique_ptr<CWinThread> StartNoticeThread(AFX_THREADPROC pfnThreadProc, CMai
         AfxBeginThread(pfnThreadProc, pSession, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
     if (!thread)
         return nullptr;
-    StartWait wait{thread->m_nThreadID, stored};
+    StartWait wait{thread->m_nThreadID, stored.Get()};
     if (stored.IsValid()) {
         CSessionGuard guard;
         g_pStartWait = &wait;
     }
     thread->ResumeThread();
     if (stored.IsValid()) {
-        const HANDLE handles[2] = {stored, thread->m_hThread};
+        const HANDLE handles[2] = {stored.Get(), thread->m_hThread.Get()};
         WaitHandlingSentMessages(2, handles, kNoticeStartLimitMs);
         CSessionGuard guard;
         g_pStartWait = nullptr;
@@ -162,7 +161,7 @@ std::unique_ptr<CWinThread> StartNoticeThread(AFX_THREADPROC pfnThreadProc, CMai
     return thread;
 }
 
-BOOL IsNoticeThreadHeldOpen(const CMainWnd& session)
+BOOL IsNoticeThreadHeldOpen(const CSession& session)
 {
     if (!session.m_pNoticeThread)
         return FALSE;

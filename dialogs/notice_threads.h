@@ -18,7 +18,7 @@
 
 #include "framework/winthread.h"
 
-class CMainWnd;
+class CSession;
 
 // pSession: the request window. Each returns 0.
 UINT PrintingThreadProc(LPVOID pSession);
@@ -30,7 +30,7 @@ UINT DakokuPrintThreadProc(LPVOID pSession);
 // close: that thread ends only when a later request closes its notice, so a
 // branch that waits for it before it answers would stop the request service
 // for good. Request window's thread.
-BOOL IsNoticeThreadHeldOpen(const CMainWnd& session);
+BOOL IsNoticeThreadHeldOpen(const CSession& session);
 
 // Longest wait of StartNoticeThread for the thread to store its dialog.
 constexpr DWORD kNoticeStartLimitMs = 5000;
@@ -41,4 +41,4 @@ constexpr DWORD kNoticeStartLimitMs = 5000;
 // reaches it even before its window exists). The wait takes the messages
 // sent to the calling thread and gives up after kNoticeStartLimitMs. Null
 // when no thread could be started.
-std::unique_ptr<CWinThread> StartNoticeThread(AFX_THREADPROC pfnThreadProc, CMainWnd* pSession);
+std::unique_ptr<CWinThread> StartNoticeThread(AFX_THREADPROC pfnThreadProc, CSession* pSession);

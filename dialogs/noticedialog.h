@@ -26,9 +26,9 @@
 
 #include <string>
 
-#include "app/lmuiapp.h"
 #include "dialogs/lmdialog.h"
 #include "protocol/lmproto.h"
+#include "service/session.h"
 
 class CNoticeDialog : public CLMDialog {
 public:

@@ -1,11 +1,12 @@
 // Commands 2 and 23: the tape-width confirmation, asked on a dialog thread
 // of its own while the request window's thread waits for the answer.
-#include "app/mainwnd.h"
 #include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
 #include "dialogs/tapecheck.h"
 #include "resources/resource.h"
+#include "service/branches.h"
 #include "service/requestfields.h"
+#include "service/session.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ struct TapeCheckVariant {
     int nTemplate;
 };
 
-int AskTapeCheck(CMainWnd& session, const LMPAYLOAD_PARAMS& payload, const TapeCheckVariant& variant,
+int AskTapeCheck(CSession& session, const LMPAYLOAD_PARAMS& payload, const TapeCheckVariant& variant,
                  LMRESP_ANSWER* answer)
 {
     session.SetTitle(FieldString(payload.szTitle));
@@ -34,7 +35,7 @@ int AskTapeCheck(CMainWnd& session, const LMPAYLOAD_PARAMS& payload, const TapeC
 
 UINT TapeCheckThreadProc(LPVOID pParam)
 {
-    auto* pSession = static_cast<CMainWnd*>(pParam);
+    auto* pSession = static_cast<CSession*>(pParam);
     return RunDialogThread(DialogHookProc, [pSession] {
         RunConfirmTries(pSession, ConfirmParent::None, [pSession](CWnd* pParent) {
             return CTapeCheck(pSession->GetTitle(), pSession->m_nSetWidth, pSession->m_nLoadedWidth,
@@ -44,13 +45,13 @@ UINT TapeCheckThreadProc(LPVOID pParam)
     });
 }
 
-int CMainWnd::RunTapeCheck(const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
+int RunTapeCheck(CSession& session, const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
 {
-    return AskTapeCheck(*this, payload, {payload.nParam3, payload.nParam4, 0, IDD_TAPECHECK}, answer);
+    return AskTapeCheck(session, payload, {payload.nParam3, payload.nParam4, 0, IDD_TAPECHECK}, answer);
 }
 
-int CMainWnd::RunTapeCheckRemain(const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
+int RunTapeCheckRemain(CSession& session, const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
 {
     // nParam4 is not read: both lines go through the table.
-    return AskTapeCheck(*this, payload, {0, 0, payload.nParam3, IDD_TAPECHECKREMAIN}, answer);
+    return AskTapeCheck(session, payload, {0, 0, payload.nParam3, IDD_TAPECHECKREMAIN}, answer);
 }

@@ -14,10 +14,4 @@ class CTapeFeed : public CNoticeDialog {
 public:
     CTapeFeed(const std::wstring& strTitle, UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CTapeFeed() override;
-
-protected:
-    BEGIN_MSG_MAP(CTapeFeed, CNoticeDialog)
-        ON_DEFAULT(WM_CLOSE)
-        ON_DEFAULT(WM_DESTROY)
-    END_MSG_MAP()
 };

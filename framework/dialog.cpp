@@ -10,29 +10,6 @@ namespace {
 // hook or handler sees WM_INITDIALOG.
 thread_local CDialog* t_pStarting = nullptr;
 
-// Messages whose result the dialog procedure returns itself instead of
-// through DWLP_MSGRESULT.
-bool ReturnsResultDirectly(UINT msg)
-{
-    switch (msg) {
-    case WM_INITDIALOG:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_COMPAREITEM:
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-    case WM_QUERYDRAGICON:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
@@ -129,53 +106,63 @@ BOOL CDialog::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 LRESULT CDialog::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    DefaultCall saved = m_default;
-    m_default = {TRUE, msg, wParam, lParam};
-    LRESULT result = DefDlgProcW(m_hWnd, msg, wParam, lParam);
-    m_default = saved;
-    return result;
+    // The dialog class's own procedure offers the message to DialogProc,
+    // which declines it, and then gives it the platform's dialog processing.
+    return m_pfnDialogClassProc ? ::CallWindowProcW(m_pfnDialogClassProc, m_hWnd, msg, wParam, lParam) : 0;
 }
 
 void CDialog::Bind(HWND hwnd)
 {
     SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(this));
     SetHandle(hwnd);
+    m_pfnDialogClassProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CDialog::DialogWndProc)));
     if (t_pStarting == this)
         t_pStarting = nullptr;
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-    if (!self) {
-        self = msg == WM_INITDIALOG ? reinterpret_cast<CDialog*>(lParam) : t_pStarting;
-        if (!self)
-            return FALSE;
-        self->Bind(hwnd);
-    }
-
-    if (self->m_default.bActive && self->m_default.msg == msg && self->m_default.wParam == wParam &&
-        self->m_default.lParam == lParam) {
-        // Our own Default() call coming back: let the platform process it.
-        self->m_default.bActive = FALSE;
+    // Once the window is subclassed, what comes here is what DialogWndProc
+    // left to the platform's dialog processing: FALSE gives it that.
+    if (GetWindowLongPtrW(hwnd, DWLP_USER))
         return FALSE;
-    }
+    auto* self = msg == WM_INITDIALOG ? reinterpret_cast<CDialog*>(lParam) : t_pStarting;
+    if (!self)
+        return FALSE;
+    self->Bind(hwnd);
 
+    // The first message (the font, or WM_INITDIALOG when the template sets
+    // none) was on its way to the dialog class's procedure before the
+    // subclassing: it is handled here, as DialogWndProc would.
+    if (msg == WM_INITDIALOG)
+        self->m_bInitialised = TRUE;
+    LRESULT result = 0;
+    if (!self->RouteMessage(msg, wParam, lParam, &result))
+        return FALSE;
+    if (msg == WM_INITDIALOG)
+        return static_cast<INT_PTR>(result);
+    SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+LRESULT CALLBACK CDialog::DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    if (!self)
+        return ::DefWindowProcW(hwnd, msg, wParam, lParam);
     if (msg == WM_INITDIALOG)
         self->m_bInitialised = TRUE;
 
     LRESULT result = 0;
-    BOOL handled = self->RouteMessage(msg, wParam, lParam, &result);
+    if (!self->RouteMessage(msg, wParam, lParam, &result))
+        result = self->DefWindowProc(msg, wParam, lParam);
 
     if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->m_pfnDialogClassProc));
         SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+        self->m_pfnDialogClassProc = nullptr;
         self->SetHandle(nullptr);
-        return FALSE;
     }
-    if (!handled)
-        return FALSE;
-    if (ReturnsResultDirectly(msg))
-        return static_cast<INT_PTR>(result);
-    SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
-    return TRUE;
+    return result;
 }

@@ -20,6 +20,12 @@
 // IDCANCEL (Enter, Esc, the close box) to OnOK and OnCancel. A message that
 // nobody takes gets the platform's dialog processing, and so does a message
 // whose handler calls Default().
+//
+// The dialog's window is subclassed as soon as it exists: its messages come
+// to the object through a window procedure of its own, and the platform's
+// dialog processing is what that procedure calls for the messages left over
+// (the dialog class's procedure, which offers them to a dialog procedure
+// that always declines).
 #pragma once
 
 #include <windows.h>
@@ -81,20 +87,17 @@ protected:
     LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The dialog procedure: binds the object to its window at the first
+    // message, then declines every message.
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // The window procedure that the dialog is subclassed with.
+    static LRESULT CALLBACK DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Bind(HWND hwnd);
 
-    // TRUE once the dialog procedure has seen WM_INITDIALOG in this run: the
-    // window and its controls were created.
+    // TRUE once the dialog has seen WM_INITDIALOG in this run: the window and
+    // its controls were created.
     BOOL m_bInitialised = FALSE;
-
-    // The message that Default() hands to the platform's dialog processing,
-    // which first offers it to DialogProc again: that one offer is declined.
-    struct DefaultCall {
-        BOOL bActive;
-        UINT msg;
-        WPARAM wParam;
-        LPARAM lParam;
-    };
-    DefaultCall m_default{};
+    // The dialog class's window procedure, replaced while the object is
+    // bound to the window.
+    WNDPROC m_pfnDialogClassProc = nullptr;
 };

@@ -51,10 +51,3 @@ protected:                                                                      
         *pResult = 0;                                                     \
         return TRUE;                                                      \
     }
-
-// Routes the message to the platform's default processing.
-#define ON_DEFAULT(msg)         \
-    if (uMsg == (msg)) {        \
-        *pResult = Default();   \
-        return TRUE;            \
-    }

@@ -22,15 +22,9 @@ unsigned __stdcall ThreadEntry(void* p)
 
 }  // namespace
 
-CWinThread::~CWinThread()
-{
-    if (m_hThread)
-        CloseHandle(m_hThread);
-}
-
 DWORD CWinThread::Wait(DWORD milliseconds) const
 {
-    return WaitForSingleObject(m_hThread, milliseconds);
+    return WaitForSingleObject(m_hThread.Get(), milliseconds);
 }
 
 std::unique_ptr<CWinThread> AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority,
@@ -45,9 +39,9 @@ std::unique_ptr<CWinThread> AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID 
         delete info;
         return nullptr;
     }
-    thread->m_hThread = reinterpret_cast<HANDLE>(h);
+    thread->m_hThread.Reset(reinterpret_cast<HANDLE>(h));
     thread->m_nThreadID = id;
-    SetThreadPriority(thread->m_hThread, nPriority);
+    SetThreadPriority(thread->m_hThread.Get(), nPriority);
     if (!(dwCreateFlags & CREATE_SUSPENDED))
         thread->ResumeThread();
     return thread;

@@ -7,20 +7,22 @@
 
 #include <memory>
 
+#include "base/handle.h"
+
 typedef UINT (*AFX_THREADPROC)(LPVOID);
 
 class CWinThread {
 public:
-    ~CWinThread();
+    ~CWinThread() = default;
     CWinThread(const CWinThread&) = delete;
     CWinThread& operator=(const CWinThread&) = delete;
 
     // Waits for the thread to end; WAIT_OBJECT_0 when it has.
     DWORD Wait(DWORD milliseconds = INFINITE) const;
     BOOL HasEnded() const { return Wait(0) == WAIT_OBJECT_0; }
-    DWORD ResumeThread() const { return ::ResumeThread(m_hThread); }
+    DWORD ResumeThread() const { return ::ResumeThread(m_hThread.Get()); }
 
-    HANDLE m_hThread = nullptr;
+    CHandle m_hThread;
     DWORD m_nThreadID = 0;
 
 private:

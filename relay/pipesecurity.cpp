@@ -1,6 +1,6 @@
 #include "relay/pipesecurity.h"
 
-#include "relay/handle.h"
+#include "base/handle.h"
 
 namespace relay {
 

@@ -6,20 +6,19 @@
 #include <memory>
 #include <set>
 
+#include "base/lock.h"
 #include "relay/recorder.h"
 #include "relay/relayclient.h"
 #include "relay/relayserver.h"
-#include "relay/srwlock.h"
 
 namespace {
 
-using relay::CLockGuard;
 using relay::CRelayClient;
 using relay::CRelayServer;
 
 // Every server handed out and not yet closed: a handle is used only after
 // it has been found here.
-relay::CLock g_serversLock;
+CLock g_serversLock;
 std::set<CRelayServer*> g_servers;
 
 CRelayServer* FindServer(HRTOUSERVER handle)

@@ -35,7 +35,7 @@
 #include <cwchar>
 #include <string>
 
-#include "relay/handle.h"
+#include "base/handle.h"
 
 namespace relay {
 
@@ -98,7 +98,7 @@ void RecordLine(const char* format, ...)
     const std::string line = std::to_string(MonotonicMicroseconds()) + " " + text + "\n";
     // Opened for appending at each line, so that the lines are there at once.
     {
-        CFileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA,
+        CHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.IsValid()) {

@@ -49,7 +49,7 @@ int CRelayClient::Open(const wchar_t* name, DWORD timeoutMs, std::unique_ptr<CRe
         HANDLE pipe = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
         if (pipe != INVALID_HANDLE_VALUE) {
-            opened->m_pipe.Attach(pipe);
+            opened->m_pipe.Reset(pipe);
             break;
         }
         const DWORD error = GetLastError();
@@ -73,7 +73,7 @@ int CRelayClient::Open(const wchar_t* name, DWORD timeoutMs, std::unique_ptr<CRe
     DWORD mode = PIPE_READMODE_MESSAGE;
     if (!SetNamedPipeHandleState(opened->m_pipe.Get(), &mode, nullptr, nullptr))
         return RTOU_E_IO;
-    opened->m_event.Attach(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    opened->m_event.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!opened->m_event.IsValid())
         return RTOU_E_IO;
     *client = std::move(opened);

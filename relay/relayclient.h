@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/handle.h"
 #include "protocol/lmframe.h"
-#include "relay/handle.h"
 
 namespace relay {
 
@@ -34,7 +34,7 @@ private:
     // Turns a failed operation into a result code, and the client's state.
     int Fail(IoResult result, DWORD error);
 
-    CFileHandle m_pipe;
+    CHandle m_pipe;
     CHandle m_event;
     State m_state = State::Ready;
     uint8_t m_buffer[LM_FRAME_MAX];

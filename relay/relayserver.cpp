@@ -34,9 +34,9 @@ struct CRelayServer::Message {
 struct CRelayServer::Instance {
     enum class State { Idle, Listening, Connected, Dead };
 
-    explicit Instance(HANDLE h) { pipe.Attach(h); }
+    explicit Instance(HANDLE h) { pipe.Reset(h); }
 
-    CFileHandle pipe;
+    CHandle pipe;
     OVERLAPPED readOv = {};   // the connect, then every read
     OVERLAPPED writeOv = {};
     State state = State::Idle;
@@ -71,7 +71,7 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
     const DWORD guardError = GetLastError();
     if (!guard)
         return nullptr;
-    server->m_guard.Attach(guard);
+    server->m_guard.Reset(guard);
     if (guardError == ERROR_ALREADY_EXISTS)
         return nullptr;
 
@@ -80,7 +80,7 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
         return nullptr;
     server->m_instances.push_back(std::make_unique<Instance>(first));
 
-    server->m_port.Attach(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
+    server->m_port.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
     if (!server->m_port.IsValid())
         return nullptr;
 
@@ -89,7 +89,7 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&IoThreadEntry),
                        &module);
     server->m_module = module;
-    server->m_thread.Attach(CreateThread(nullptr, 0, &IoThreadEntry, server.get(), 0, nullptr));
+    server->m_thread.Reset(CreateThread(nullptr, 0, &IoThreadEntry, server.get(), 0, nullptr));
     if (!server->m_thread.IsValid()) {
         if (module)
             FreeLibrary(module);

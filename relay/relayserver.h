@@ -20,10 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/handle.h"
+#include "base/lock.h"
 #include "protocol/lmframe.h"
-#include "relay/handle.h"
 #include "relay/pipesecurity.h"
-#include "relay/srwlock.h"
 
 namespace relay {
 

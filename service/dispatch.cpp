@@ -1,12 +1,118 @@
 // The spine of the monitor: every notification of the relay is checked,
 // its request run through the branch of its command code, and answered with
 // exactly one response.
+#include "service/dispatch.h"
+
 #include <cstring>
 
-#include "app/mainwnd.h"
+#include "service/branches.h"
 #include "service/readable_memory.h"
+#include "service/viewer_bridge.h"
 
-LRESULT CMainWnd::OnRequest(WPARAM wParam, LPARAM lParam)
+namespace {
+
+// Command 255: closes the open notices, waits for the notice thread, and
+// has the request window end once this request is answered.
+int RunShutdown(CSession& session)
+{
+    session.CloseFeedNotice();
+    session.ClosePrintingDialog();
+    session.CloseDakokuPrintNotice();
+    session.WaitNoticeThread();
+    session.PostMessage(WM_LM_SHUTDOWN, 0, 0);
+    return 1;
+}
+
+// Runs the branch of one request; fills the response.
+void Dispatch(CSession& session, const LMREQUEST& request, LMRESPONSE& response)
+{
+    const LMPAYLOAD& p = request.u;
+    LMRESPBODY& r = response.u;
+    int result = 0;
+    switch (request.nCommand) {
+    case LMCMD_MSGBOX:
+        session.m_bAttachForeground = 0;
+        result = ShowMessageBox(session, p.msgbox, &r.answer.nAnswer);
+        break;
+    case LMCMD_MSGBOXFOREGROUND:
+        session.m_bAttachForeground = 1;
+        result = ShowMessageBox(session, p.msgbox, &r.answer.nAnswer);
+        break;
+    case LMCMD_TAPECHECK:
+        result = RunTapeCheck(session, p.params, &r.answer);
+        break;
+    case LMCMD_TAPECHECKREMAIN:
+        result = RunTapeCheckRemain(session, p.params, &r.answer);
+        break;
+    case LMCMD_FEEDNOTICE:
+    case LMCMD_CLEANINGNOTICE:
+        result = RunFeedNotice(session, request.nCommand, p.params);
+        break;
+    case LMCMD_GETIDENTITY:
+        result = RunGetIdentity(session, &r.identity);
+        break;
+    case LMCMD_PRINTING:
+    case LMCMD_PRINTINGEX:
+    case LMCMD_INSTANTPRINTING:
+        result = RunPrinting(session, request.nCommand, p.params);
+        break;
+    case LMCMD_ENABLECANCEL:
+        result = RunEnableCancel(session, p.forward);
+        break;
+    case LMCMD_GETCANCEL:
+        result = RunGetCancel(session, &r.status);
+        break;
+    case LMCMD_NOP:
+        result = 1;
+        break;
+    case LMCMD_DAKOKUCHECK:
+        result = RunDakokuCheck(session, p.params, &r.answer);
+        break;
+    case LMCMD_SUMIJICHECK:
+        result = RunSumijiCheck(session, p.params, &r.answer);
+        break;
+    case LMCMD_DAKOKUPRINT:
+        result = RunDakokuPrint(session);
+        break;
+    case LMCMD_SETCOPIES:
+        result = RunSetCopies(session, p.forward);
+        break;
+    case LMCMD_REPRINTCONFIRM:
+        session.ClosePrintingDialog();
+        session.WaitNoticeThread();
+        result = RunReprintConfirm(session, p.params, &r.answer.nAnswer);
+        break;
+    case LMCMD_VIEWEROPEN:
+        result = RunViewerOpen(session, p.viewer);
+        break;
+    case LMCMD_VIEWERPARAMS:
+        result = RunViewerParams(session, p.forward);
+        break;
+    case LMCMD_VIEWERSTATUS:
+        result = RunViewerStatus(session, &r.status);
+        break;
+    case LMCMD_VIEWERSIGNAL:
+        result = RunViewerSignal(session);
+        break;
+    case LMCMD_VIEWERCLOSED:
+        result = RunViewerClosed(session, &r.status);
+        break;
+    case LMCMD_PRINTINGSIGNAL:
+        result = RunPrintingSignal(session, p.forward);
+        break;
+    case LMCMD_SHUTDOWN:
+        result = RunShutdown(session);
+        break;
+    default:
+        // Unknown codes, 9 and 16 among them: nothing but nResult 0.
+        break;
+    }
+    response.nResult = result;
+}
+
+}  // namespace
+
+LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam)
 {
     // A notification of the wrong size, or without one, is neither answered
     // nor closed; nor is one whose addresses do not lead to readable
@@ -25,105 +131,9 @@ LRESULT CMainWnd::OnRequest(WPARAM wParam, LPARAM lParam)
     std::memset(&response, 0, sizeof response);
     response.nResult = 0;
     if (request)
-        Dispatch(*request, response);
+        Dispatch(session, *request, response);
 
-    RtouResponseMessage(m_hServer, hMessage, &response, sizeof response);
-    RtouCloseMessage(m_hServer, hMessage);
+    RtouResponseMessage(session.m_hServer, hMessage, &response, sizeof response);
+    RtouCloseMessage(session.m_hServer, hMessage);
     return 0;
-}
-
-void CMainWnd::Dispatch(const LMREQUEST& request, LMRESPONSE& response)
-{
-    const LMPAYLOAD& p = request.u;
-    LMRESPBODY& r = response.u;
-    int result = 0;
-    switch (request.nCommand) {
-    case LMCMD_MSGBOX:
-        m_bAttachForeground = 0;
-        result = ShowMessageBox(p.msgbox, &r.answer.nAnswer);
-        break;
-    case LMCMD_MSGBOXFOREGROUND:
-        m_bAttachForeground = 1;
-        result = ShowMessageBox(p.msgbox, &r.answer.nAnswer);
-        break;
-    case LMCMD_TAPECHECK:
-        result = RunTapeCheck(p.params, &r.answer);
-        break;
-    case LMCMD_TAPECHECKREMAIN:
-        result = RunTapeCheckRemain(p.params, &r.answer);
-        break;
-    case LMCMD_FEEDNOTICE:
-    case LMCMD_CLEANINGNOTICE:
-        result = RunFeedNotice(request.nCommand, p.params);
-        break;
-    case LMCMD_GETIDENTITY:
-        result = RunGetIdentity(&r.identity);
-        break;
-    case LMCMD_PRINTING:
-    case LMCMD_PRINTINGEX:
-    case LMCMD_INSTANTPRINTING:
-        result = RunPrinting(request.nCommand, p.params);
-        break;
-    case LMCMD_ENABLECANCEL:
-        result = RunEnableCancel(p.forward);
-        break;
-    case LMCMD_GETCANCEL:
-        result = RunGetCancel(&r.status);
-        break;
-    case LMCMD_NOP:
-        result = 1;
-        break;
-    case LMCMD_DAKOKUCHECK:
-        result = RunDakokuCheck(p.params, &r.answer);
-        break;
-    case LMCMD_SUMIJICHECK:
-        result = RunSumijiCheck(p.params, &r.answer);
-        break;
-    case LMCMD_DAKOKUPRINT:
-        result = RunDakokuPrint();
-        break;
-    case LMCMD_SETCOPIES:
-        result = RunSetCopies(p.forward);
-        break;
-    case LMCMD_REPRINTCONFIRM:
-        ClosePrintingDialog();
-        WaitNoticeThread();
-        result = RunReprintConfirm(p.params, &r.answer.nAnswer);
-        break;
-    case LMCMD_VIEWEROPEN:
-        result = RunViewerOpen(p.viewer);
-        break;
-    case LMCMD_VIEWERPARAMS:
-        result = RunViewerParams(p.forward);
-        break;
-    case LMCMD_VIEWERSTATUS:
-        result = RunViewerStatus(&r.status);
-        break;
-    case LMCMD_VIEWERSIGNAL:
-        result = RunViewerSignal();
-        break;
-    case LMCMD_VIEWERCLOSED:
-        result = RunViewerClosed(&r.status);
-        break;
-    case LMCMD_PRINTINGSIGNAL:
-        result = RunPrintingSignal(p.forward);
-        break;
-    case LMCMD_SHUTDOWN:
-        result = RunShutdown();
-        break;
-    default:
-        // Unknown codes, 9 and 16 among them: nothing but nResult 0.
-        break;
-    }
-    response.nResult = result;
-}
-
-int CMainWnd::RunShutdown()
-{
-    CloseFeedNotice();
-    ClosePrintingDialog();
-    CloseDakokuPrintNotice();
-    WaitNoticeThread();
-    PostMessage(WM_LM_SHUTDOWN, 0, 0);
-    return 1;
 }

@@ -3,10 +3,11 @@
 #include <windows.h>
 #include <wtsapi32.h>
 
-#include "app/mainwnd.h"
+#include "service/branches.h"
 #include "service/requestfields.h"
+#include "service/session.h"
 
-int CMainWnd::GetSessionUserName(wchar_t* buffer, DWORD capacity)
+int CSession::GetSessionUserName(wchar_t* buffer, DWORD capacity)
 {
     if (!buffer || capacity == 0)
         return 0;
@@ -29,18 +30,18 @@ int CMainWnd::GetSessionUserName(wchar_t* buffer, DWORD capacity)
     return result;
 }
 
-int CMainWnd::RunGetIdentity(LMRESP_IDENTITY* identity)
+int RunGetIdentity(CSession& session, LMRESP_IDENTITY* identity)
 {
     identity->szQueryComputer[0] = 0;
     identity->szQueryUser[0] = 0;
     DWORD size = LM_NAME_CHARS;
     int result = GetComputerNameW(FieldBuffer(identity->szQueryComputer), &size) ? 1 : 0;
     if (result == 1)
-        result = GetSessionUserName(FieldBuffer(identity->szQueryUser), LM_NAME_CHARS);
+        result = session.GetSessionUserName(FieldBuffer(identity->szQueryUser), LM_NAME_CHARS);
     return result;
 }
 
-void CMainWnd::FillIdentity(LMRESP_ANSWER* answer)
+void CSession::FillIdentity(LMRESP_ANSWER* answer)
 {
     answer->bIdentity = 0;
     if (m_nDlgCheck == 1) {

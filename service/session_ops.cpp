@@ -1,7 +1,7 @@
-// Session operations shared by several branches.
-#include "app/mainwnd.h"
+// Session operations shared by several branches: closing the notices,
+// waiting for the notice thread, and finding the feed notice's window.
+#include "service/session.h"
 
-#include "app/lmuiapp.h"
 #include "dialogs/dakokuprint.h"
 #include "dialogs/notice_threads.h"
 #include "dialogs/printing.h"
@@ -15,7 +15,7 @@ namespace {
 // the lock is released and is handled before this returns. A notice whose
 // window is not open yet is told to close as soon as it opens.
 template <class TDialog>
-void CloseNoticeEntry(CMainWnd& session, TDialog* CMainWnd::*pEntry)
+void CloseNoticeEntry(CSession& session, TDialog* CSession::*pEntry)
 {
     HWND target;
     {
@@ -35,33 +35,44 @@ void CloseNoticeEntry(CMainWnd& session, TDialog* CMainWnd::*pEntry)
 
 }  // namespace
 
-void CMainWnd::CloseFeedNotice()
+void CSession::CloseFeedNotice()
 {
-    CloseNoticeEntry(*this, &CMainWnd::m_pFeedDlg);
+    CloseNoticeEntry(*this, &CSession::m_pFeedDlg);
 }
 
-void CMainWnd::ClosePrintingDialog()
+void CSession::ClosePrintingDialog()
 {
-    CloseNoticeEntry(*this, &CMainWnd::m_pPrintingDlg);
+    CloseNoticeEntry(*this, &CSession::m_pPrintingDlg);
 }
 
-void CMainWnd::CloseDakokuPrintNotice()
+void CSession::CloseDakokuPrintNotice()
 {
-    CloseNoticeEntry(*this, &CMainWnd::m_pDakokuPrintDlg);
+    CloseNoticeEntry(*this, &CSession::m_pDakokuPrintDlg);
 }
 
-BOOL CMainWnd::IsFeedNoticeWindow(HWND hwnd) const
-{
-    return hwnd && GetFeedNoticeWindow() == hwnd;
-}
-
-HWND CMainWnd::GetFeedNoticeWindow() const
+BOOL CSession::IsFeedNoticeWindow(HWND hwnd) const
 {
     CSessionGuard guard;
+    return IsFeedNoticeWindow(hwnd, guard);
+}
+
+BOOL CSession::IsFeedNoticeWindow(HWND hwnd, const CSessionGuard& guard) const
+{
+    return hwnd && GetFeedNoticeWindow(guard) == hwnd;
+}
+
+HWND CSession::GetFeedNoticeWindow() const
+{
+    CSessionGuard guard;
+    return GetFeedNoticeWindow(guard);
+}
+
+HWND CSession::GetFeedNoticeWindow(const CSessionGuard&) const
+{
     return m_pFeedDlg ? m_pFeedDlg->GetSafeHwnd() : nullptr;
 }
 
-void CMainWnd::WaitNoticeThread()
+void CSession::WaitNoticeThread()
 {
     if (!m_pNoticeThread)
         return;
@@ -72,7 +83,7 @@ void CMainWnd::WaitNoticeThread()
         // The notice thread may send to this thread's windows as it ends
         // (activation, an owned message box): those sends are answered
         // while waiting.
-        const HANDLE hThread = m_pNoticeThread->m_hThread;
+        const HANDLE hThread = m_pNoticeThread->m_hThread.Get();
         WaitHandlingSentMessages(1, &hThread, INFINITE);
     }
     m_pNoticeThread.reset();

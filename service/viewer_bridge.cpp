@@ -1,9 +1,11 @@
 // The bridge to the preview viewer: starting it, passing it messages (held
 // back until it has handed over its window), and answering questions about
 // its state. Everything runs on the request window's thread.
-#include <new>
+#include "service/viewer_bridge.h"
 
-#include "app/mainwnd.h"
+#include <new>
+#include <utility>
+
 #include "service/requestfields.h"
 #include "service/viewer_cmdline.h"
 #include "service/viewer_launch.h"
@@ -31,7 +33,7 @@ bool IsReplyNegative(LRESULT reply)
 
 // Sends the message to the viewer's window when it is known; otherwise holds
 // it back for the handover. Returns nResult.
-int SendOrHoldBack(CMainWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam)
+int SendOrHoldBack(CSession& wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (wnd.m_hViewerWnd) {
         LRESULT reply = ::SendMessageW(wnd.m_hViewerWnd, message, wParam, lParam);
@@ -47,81 +49,79 @@ int SendOrHoldBack(CMainWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-int CMainWnd::RunViewerOpen(const LMPAYLOAD_VIEWER& payload)
+int RunViewerOpen(CSession& session, const LMPAYLOAD_VIEWER& payload)
 {
     // A path that fills its whole field has lost its end: it would name
     // another file.
     if (FieldLength(payload.szIniPath) >= LM_TITLE_CHARS)
         return 0;
     std::wstring commandLine;
-    if (!BuildViewerCommandLine(FieldString(payload.szIniPath), ViewerWindowBits(m_hWnd), commandLine))
+    if (!BuildViewerCommandLine(FieldString(payload.szIniPath), ViewerWindowBits(session.m_hWnd), commandLine))
         return 0;
-    HANDLE process = StartViewerProcess(GetViewerProgramPath(), commandLine);
+    CHandle process = StartViewerProcess(GetViewerProgramPath(), commandLine);
     if (!process)
         return 0;
     // Only the latest viewer is watched; an earlier one keeps running.
-    if (m_hViewerProcess)
-        CloseHandle(m_hViewerProcess);
-    m_hViewerProcess = process;
+    session.m_hViewerProcess = std::move(process);
     return 1;
 }
 
-int CMainWnd::RunViewerParams(const LMPAYLOAD_FORWARD& payload)
+int RunViewerParams(CSession& session, const LMPAYLOAD_FORWARD& payload)
 {
     // The first value is unsigned, the second signed, whatever the width of
     // the message arguments.
     WPARAM wParam = static_cast<WPARAM>(static_cast<uint32_t>(payload.nWParam));
     LPARAM lParam = static_cast<LPARAM>(payload.nLParam);
-    return SendOrHoldBack(*this, WM_LM_VIEWERPARAMS, wParam, lParam);
+    return SendOrHoldBack(session, WM_LM_VIEWERPARAMS, wParam, lParam);
 }
 
-int CMainWnd::RunViewerSignal()
+int RunViewerSignal(CSession& session)
 {
-    return SendOrHoldBack(*this, WM_LM_VIEWERSIGNAL, 0, 0);
+    return SendOrHoldBack(session, WM_LM_VIEWERSIGNAL, 0, 0);
 }
 
-int CMainWnd::RunViewerStatus(LMRESP_STATUS* status)
+int RunViewerStatus(CSession& session, LMRESP_STATUS* status)
 {
-    status->nStatus = m_nViewerStatus;
+    status->nStatus = session.m_nViewerStatus;
     // A viewer that handed over its window and ended without ever reporting
     // a status has failed.
-    if (m_nViewerStatus == 0 && m_hViewerWnd && ViewerProcessGone(m_hViewerProcess))
+    if (session.m_nViewerStatus == 0 && session.m_hViewerWnd && ViewerProcessGone(session.m_hViewerProcess.Get()))
         return 0;
     return 1;
 }
 
-int CMainWnd::RunViewerClosed(LMRESP_STATUS* status)
+int RunViewerClosed(CSession& session, LMRESP_STATUS* status)
 {
-    if (!m_bViewerClosed && ViewerProcessGone(m_hViewerProcess))
-        m_bViewerClosed = 1;
-    status->nStatus = m_bViewerClosed;
+    if (!session.m_bViewerClosed && ViewerProcessGone(session.m_hViewerProcess.Get()))
+        session.m_bViewerClosed = 1;
+    status->nStatus = session.m_bViewerClosed;
     return 1;
 }
 
-LRESULT CMainWnd::OnViewerWindow(WPARAM wParam, LPARAM)
+LRESULT OnViewerWindowMessage(CSession& session, WPARAM wParam, LPARAM)
 {
-    m_hViewerWnd = reinterpret_cast<HWND>(wParam);
+    session.m_hViewerWnd = reinterpret_cast<HWND>(wParam);
     Sleep(kReplayDelayMs);
     // The replay works on its own copy: while a send waits, the viewer may
     // hand over its window again, and that handover must find nothing left
     // to replay rather than the array this loop is walking.
     std::vector<tagLMMSG> pending;
-    pending.swap(m_arrPending);
+    pending.swap(session.m_arrPending);
     for (const tagLMMSG& held : pending) {
-        ::SendMessageW(m_hViewerWnd, held.message, held.wParam, held.lParam);
+        ::SendMessageW(session.m_hViewerWnd, held.message, held.wParam, held.lParam);
         Sleep(0);
     }
     return 0;
 }
 
-LRESULT CMainWnd::OnViewerStatus(WPARAM wParam, LPARAM)
+LRESULT OnViewerStatusMessage(CSession& session, WPARAM wParam, LPARAM)
 {
-    m_nViewerStatus = static_cast<int>(static_cast<uint32_t>(wParam));
+    session.m_nViewerStatus = static_cast<int>(static_cast<uint32_t>(wParam));
     return 0;
 }
 
-LRESULT CMainWnd::OnViewerClosed(WPARAM, LPARAM)
+LRESULT OnViewerClosedMessage(CSession& session, WPARAM, LPARAM)
 {
-    m_bViewerClosed = 1;
+    session.m_bViewerClosed = 1;
     return 0;
 }

@@ -20,10 +20,10 @@ std::wstring GetViewerProgramPath()
     return path;
 }
 
-HANDLE StartViewerProcess(const std::wstring& programPath, const std::wstring& commandLine)
+CHandle StartViewerProcess(const std::wstring& programPath, const std::wstring& commandLine)
 {
     if (programPath.empty())
-        return nullptr;
+        return CHandle();
 
     // The platform may write into the command line: hand it a copy.
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
@@ -39,7 +39,7 @@ HANDLE StartViewerProcess(const std::wstring& programPath, const std::wstring& c
     ZeroMemory(&process, sizeof process);
     if (!CreateProcessW(programPath.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
-        return nullptr;
+        return CHandle();
     CloseHandle(process.hThread);
-    return process.hProcess;
+    return CHandle(process.hProcess);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/handle.h"
 #include "resources/resource.h"
 #include "uiharness/gtest_support.h"
 #include "uiharness/operator_action.h"
@@ -19,7 +20,6 @@
 #include "uiharness/paths.h"
 #include "uiharness/requests.h"
 #include "uiharness/text.h"
-#include "uiharness/unique_handle.h"
 #include "uiharness/window_search.h"
 
 namespace {
@@ -356,7 +356,7 @@ TEST_F(ConfirmUiTest, ClosesThePrintingDialogBeforeAsking)
         WaitForWindow(WindowMatch::Caption(qsmon->ProcessId(), printingTitle), kWindowWaitMs, &printing)));
     const DWORD printingThreadId = GetWindowThreadProcessId(printing, nullptr);
     ASSERT_NE(0u, printingThreadId);
-    UniqueHandle printingThread(OpenThread(SYNCHRONIZE, FALSE, printingThreadId));
+    CHandle printingThread(OpenThread(SYNCHRONIZE, FALSE, printingThreadId));
     ASSERT_TRUE(printingThread) << "cannot open the printing dialog's thread: " << LastErrorText();
     ASSERT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(printingThread.Get(), 0));
 

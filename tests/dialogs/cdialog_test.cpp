@@ -47,9 +47,12 @@ protected:
         return 0;
     }
 
+    // A handler that asks for the platform's processing of its message.
+    LRESULT OnClose(WPARAM, LPARAM) { return Default(); }
+
     BEGIN_MSG_MAP(CScriptedDialog, CDialog)
         ON_MESSAGE(WM_TEST_OPENED, OnOpened)
-        ON_DEFAULT(WM_CLOSE)
+        ON_MESSAGE(WM_CLOSE, OnClose)
     END_MSG_MAP()
 
 private:

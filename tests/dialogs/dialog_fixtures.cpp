@@ -2,26 +2,26 @@
 
 #include <ostream>
 
+#include "base/lock.h"
 #include "dialogs/dialogthread.h"
 #include "dialogs/hookslot.h"
-#include "framework/critsec.h"
 
 CLMUIApp g_testApp;
 
 namespace {
 
-CCriticalSection g_logLock;
+CLock g_logLock;
 std::vector<HookAction> g_log;
 
 void RecordHookAction(HWND hwnd, UINT message, ForegroundTechnique technique)
 {
-    CSingleLock lock(g_logLock);
+    CLockGuard lock(g_logLock);
     g_log.push_back({hwnd, message, technique});
 }
 
 void ResetHookLog()
 {
-    CSingleLock lock(g_logLock);
+    CLockGuard lock(g_logLock);
     g_log.clear();
 }
 
@@ -109,7 +109,7 @@ void PrintTo(const HookAction& a, std::ostream* os)
 
 std::vector<HookAction> LoggedHookActions()
 {
-    CSingleLock lock(g_logLock);
+    CLockGuard lock(g_logLock);
     return g_log;
 }
 
@@ -199,10 +199,7 @@ CProbeDialog::CProbeDialog(const std::wstring& title, CWnd* pParent, Script scri
 {
 }
 
-CProbeDialog::~CProbeDialog()
-{
-    CloseHandle(m_hOpen);
-}
+CProbeDialog::~CProbeDialog() = default;
 
 INT_PTR CProbeDialog::RunModal(int* pAnswer)
 {
@@ -214,7 +211,7 @@ INT_PTR CProbeDialog::RunModal(int* pAnswer)
 
 HWND CProbeDialog::WaitOpen(DWORD timeoutMs) const
 {
-    return WaitForSingleObject(m_hOpen, timeoutMs) == WAIT_OBJECT_0 ? GetSafeHwnd() : nullptr;
+    return WaitForSingleObject(m_hOpen.Get(), timeoutMs) == WAIT_OBJECT_0 ? GetSafeHwnd() : nullptr;
 }
 
 void CProbeDialog::DoDataExchange(CDataExchange* pDX)
@@ -234,7 +231,7 @@ BOOL CProbeDialog::OnInitDialog()
     m_bOwnerEnabledAtInit = m_hOwnerAtInit && ::IsWindowEnabled(m_hOwnerAtInit);
     if (m_script.tick)
         m_btnCheck.SetCheck(BST_CHECKED);
-    SetEvent(m_hOpen);
+    SetEvent(m_hOpen.Get());
     if (!m_script.stayOpen)
         PostMessage(WM_COMMAND, MAKEWPARAM(m_script.endWith, BN_CLICKED), 0);
     return TRUE;

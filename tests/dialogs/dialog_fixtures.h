@@ -15,6 +15,7 @@
 
 #include "app/lmuiapp.h"
 #include "app/mainwnd.h"
+#include "base/handle.h"
 #include "dialogs/dialoghooks.h"
 #include "dialogs/lmdialog.h"
 #include "framework/button.h"
@@ -151,7 +152,7 @@ protected:
 private:
     void RecordEnd();
     Script m_script;
-    HANDLE m_hOpen;
+    CHandle m_hOpen;
 };
 
 // A dialog thread (the frame with DialogHookProc) whose probe dialog stays

@@ -11,6 +11,7 @@
 #include "dialogs/hookslot.h"
 #include "dialogs/msgbox.h"
 #include "protocol/lmproto.h"
+#include "service/branches.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_P(MessageBoxes, AnswerWithTheButtonPressed)
 
     Operator op(caption, c.button);
     int32_t nAnswer = -99;
-    int nResult = m_session->ShowMessageBox(MakeMsgBox(caption, L"打印机已停止。", c.type), &nAnswer);
+    int nResult = ShowMessageBox(*m_session, MakeMsgBox(caption, L"打印机已停止。", c.type), &nAnswer);
     ASSERT_TRUE(op.Done());
     ASSERT_TRUE(op.found);
 
@@ -161,7 +162,7 @@ TEST_P(MessageBoxOwner, FollowsTheForegroundRule)
 
     Operator op(caption, IDOK);
     int32_t nAnswer = -99;
-    EXPECT_EQ(m_session->ShowMessageBox(MakeMsgBox(caption, L"文本", c.type), &nAnswer), 1);
+    EXPECT_EQ(ShowMessageBox(*m_session, MakeMsgBox(caption, L"文本", c.type), &nAnswer), 1);
     ASSERT_TRUE(op.Done());
     ASSERT_TRUE(op.found);
     EXPECT_EQ(nAnswer, IDOK);
@@ -202,7 +203,7 @@ TEST_F(SessionTest, AMessageBoxWhileANoticeIsUpLeavesTheSlotEmpty)
     const std::wstring caption = L"qs-test 消息 while a notice is up";
     Operator op(caption, IDOK);
     int32_t nAnswer = -99;
-    EXPECT_EQ(m_session->ShowMessageBox(MakeMsgBox(caption, L"文本", MB_OK), &nAnswer), 1);
+    EXPECT_EQ(ShowMessageBox(*m_session, MakeMsgBox(caption, L"文本", MB_OK), &nAnswer), 1);
     ASSERT_TRUE(op.Done());
     EXPECT_EQ(nAnswer, IDOK);
     EXPECT_EQ(GetDialogHook(), nullptr);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/handle.h"
 #include "hardening/hardening_support.h"
 #include "relay/pipename.h"
 #include "uiharness/gtest_support.h"
@@ -20,7 +21,6 @@
 #include "uiharness/qsmon_process.h"
 #include "uiharness/requests.h"
 #include "uiharness/text.h"
-#include "uiharness/unique_handle.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ std::string SidText(PSID sid)
 // within the time limit. False when the open, the write or the read fails.
 bool ExchangeByHand(const std::wstring& path, DWORD openFlags, std::string* what)
 {
-    UniqueHandle pipe(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    CHandle pipe(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OVERLAPPED | openFlags, nullptr));
     if (!pipe) {
         *what = "not opened: " + LastErrorText();
@@ -67,7 +67,7 @@ bool ExchangeByHand(const std::wstring& path, DWORD openFlags, std::string* what
     DWORD mode = PIPE_READMODE_MESSAGE;
     SetNamedPipeHandleState(pipe.Get(), &mode, nullptr, nullptr);
     const LMREQUEST request = MakeRequest(LMCMD_NOP);
-    UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    CHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     OVERLAPPED ov{};
     ov.hEvent = event.Get();
     DWORD bytes = 0;
@@ -105,7 +105,7 @@ TEST(Access, PipeDescriptorAdmitsOnlyTheUserAndTheSystem)
     QsmonProcess qsmon;
     ASSERT_TRUE(Succeeded(qsmon.Start()));
     const std::wstring path = relay::PipePathOf(qsmon.ServerName().c_str());
-    UniqueHandle pipe(CreateFileW(path.c_str(), READ_CONTROL, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    CHandle pipe(CreateFileW(path.c_str(), READ_CONTROL, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(pipe) << "cannot open the monitor's pipe: " << LastErrorText();
     PSID owner = nullptr;
     PACL dacl = nullptr;
@@ -182,11 +182,11 @@ bool ServerSeesAnotherIdentity(const OtherIdentity& way, std::string* why)
 {
     *why = "the platform shows the server this process's own user";
     const std::wstring path = L"\\\\.\\pipe\\" + UniqueName(L"qshard-probe");
-    UniqueHandle server(CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+    CHandle server(CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
                                          1, 4096, 4096, 0, nullptr));
     if (!server)
         return false;
-    UniqueHandle client;
+    CHandle client;
     DWORD openError = 0;
     if (const DWORD error = OnClientThread(way, [&] {
             client.Reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/handle.h"
 #include "hardening/hardening_support.h"
 #include "hardening/load_run.h"
 #include "hardening/relay_log.h"
@@ -16,7 +17,6 @@
 #include "uiharness/paths.h"
 #include "uiharness/qsmon_process.h"
 #include "uiharness/text.h"
-#include "uiharness/unique_handle.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(Concurrency, EightSendersAreEachAnsweredOnceInTheirOwnOrder)
 
     // All senders wait for one event, so that they start together.
     const std::wstring go = UniqueName(L"qshard-go-");
-    UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, go.c_str()));
+    CHandle event(CreateEventW(nullptr, TRUE, FALSE, go.c_str()));
     ASSERT_TRUE(event) << LastErrorText();
 
     std::vector<std::unique_ptr<TempFile>> reports;

@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "base/handle.h"
 #include "hardening/hardening_support.h"
 #include "hardening/load_run.h"
 #include "hardening/request_mix.h"
@@ -19,7 +20,6 @@
 #include "uiharness/paths.h"
 #include "uiharness/requests.h"
 #include "uiharness/text.h"
-#include "uiharness/unique_handle.h"
 #include "uiharness/wait.h"
 #include "uiharness/window_search.h"
 #include "viewer_fixture.h"
@@ -189,7 +189,7 @@ TEST(Faults, ServerNameInUseByAPipeOfAnotherProgram)
     const std::wstring name = UniqueName(L"taken");
     const std::wstring pipePath = relay::PipePathOf(name.c_str());
     // This test is the other program: it holds the pipe.
-    UniqueHandle squatter(CreateNamedPipeW(pipePath.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
+    CHandle squatter(CreateNamedPipeW(pipePath.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                            PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 4096, 4096, 0, nullptr));
     ASSERT_TRUE(squatter) << LastErrorText();
     {
@@ -198,7 +198,7 @@ TEST(Faults, ServerNameInUseByAPipeOfAnotherProgram)
         EXPECT_TRUE(monitor.WaitExit(kProcessWaitMs)) << "the monitor serves a name it could not have";
     }
     // The holder's pipe is as it was: a client still reaches it.
-    UniqueHandle client(
+    CHandle client(
         CreateFileW(pipePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_TRUE(client) << LastErrorText();
     client.Reset();
@@ -314,7 +314,7 @@ TEST_F(ViewerFaults, ViewerKilledMidReplay)
     auto next = std::async(std::launch::async, [this] { return m_monitor.Command(LMCMD_NOP); });
     EXPECT_EQ(next.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
 
-    UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcessIdOf(*viewer)));
+    CHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcessIdOf(*viewer)));
     ASSERT_TRUE(process) << LastErrorText();
     ASSERT_TRUE(TerminateProcess(process.Get(), 1));
     ASSERT_EQ(WaitForSingleObject(process.Get(), kWaitMs), static_cast<DWORD>(WAIT_OBJECT_0));
@@ -334,7 +334,7 @@ TEST_F(ViewerFaults, ViewerKilledMidReplay)
 TEST_F(ViewerFaults, ViewerProgramMissing)
 {
     std::wstring error;
-    ASSERT_TRUE(RemoveViewerProgram(&error)) << ToUtf8(error);
+    ASSERT_TRUE(RemoveViewerProgram(&error)) << Utf8(error);
     std::wstring logPath;
     const std::wstring ini = m_workspace.WriteIni(L"", L"viewer.ini", ViewerScriptSpec(), &logPath);
     for (int i = 0; i < 3; ++i) {
@@ -347,7 +347,7 @@ TEST_F(ViewerFaults, ViewerProgramMissing)
         EXPECT_TRUE(Answered(m_monitor.Command(LMCMD_NOP), 1));
     }
     EXPECT_EQ(EndViewersStartedBy(m_monitor.ProcessId()), 0);
-    ASSERT_TRUE(InstallViewerProgram(&error)) << ToUtf8(error);
+    ASSERT_TRUE(InstallViewerProgram(&error)) << Utf8(error);
     // With the program back, the viewer starts.
     EXPECT_NE(StartViewer(ini, logPath), nullptr);
 }

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/handle.h"
 #include "uiharness/paths.h"
 #include "uiharness/text.h"
-#include "uiharness/unique_handle.h"
 #include "uiharness/window_info.h"
 #include "uiharness/window_search.h"
 
@@ -68,7 +68,7 @@ TempFile::~TempFile()
 
 std::string TempFile::Read() const
 {
-    qsui::UniqueHandle file(CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    CHandle file(CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     std::string text;
     if (!file)

@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "base/handle.h"
 #include "hardening/hardening_support.h"
 #include "hardening/hostile_requests.h"
 #include "hardening/load_run.h"
@@ -28,7 +29,6 @@
 #include "uiharness/paths.h"
 #include "uiharness/requests.h"
 #include "uiharness/text.h"
-#include "uiharness/unique_handle.h"
 #include "uiharness/wait.h"
 #include "uiharness/window_search.h"
 
@@ -575,7 +575,7 @@ TEST_F(HostileInput, FramesOfEveryLengthAroundTheLimits)
 // The load address of the process's program, found from outside.
 uintptr_t ProgramBase(DWORD processId)
 {
-    UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    CHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
     HMODULE first = nullptr;
     DWORD needed = 0;
     if (!process || !EnumProcessModules(process.Get(), &first, sizeof first, &needed))

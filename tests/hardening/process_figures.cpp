@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "uiharness/unique_handle.h"
+#include "base/handle.h"
 
 namespace qshard {
 
@@ -77,7 +77,7 @@ std::string ProcessFigures::Describe() const
 
 unsigned long CountThreads(DWORD processId)
 {
-    qsui::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    CHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
     if (!snapshot)
         return 0;
     THREADENTRY32 entry{};
@@ -94,7 +94,7 @@ unsigned long CountThreads(DWORD processId)
 
 bool ReadProcessFigures(DWORD processId, ProcessFigures* figures)
 {
-    qsui::UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    CHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
     if (!process)
         return false;
     PROCESS_MEMORY_COUNTERS_EX memory{};

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "framework/handle.h"
+#include "base/handle.h"
 #include "framework/msgwait.h"
 
 namespace {
@@ -84,24 +84,24 @@ TEST_F(MsgWaitTest, AnswersWhatTheAwaitedThreadSends)
     // The awaited object in either place of the handle list.
     for (int index = 0; index < 2; ++index) {
         SCOPED_TRACE("awaited handle at index " + std::to_string(index));
-        ResetEvent(done);
+        ResetEvent(done.Get());
         g_pings = 0;
-        Sender sender{window.Get(), done, 0};
+        Sender sender{window.Get(), done.Get(), 0};
         CHandle thread(CreateThread(nullptr, 0, SendThenSignal, &sender, 0, nullptr));
         ASSERT_TRUE(thread.IsValid());
-        const HANDLE handles[2] = {index == 0 ? static_cast<HANDLE>(done) : static_cast<HANDLE>(never),
-                                   index == 0 ? static_cast<HANDLE>(never) : static_cast<HANDLE>(done)};
+        const HANDLE handles[2] = {index == 0 ? done.Get() : never.Get(),
+                                   index == 0 ? never.Get() : done.Get()};
         EXPECT_EQ(WaitHandlingSentMessages(2, handles, kLimitMs), WAIT_OBJECT_0 + static_cast<DWORD>(index));
         EXPECT_EQ(g_pings.load(), 1);
         EXPECT_EQ(sender.answer, 42);
-        EXPECT_EQ(WaitForSingleObject(thread, kLimitMs), WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForSingleObject(thread.Get(), kLimitMs), WAIT_OBJECT_0);
     }
 }
 
 TEST_F(MsgWaitTest, LeavesPostedMessagesQueued)
 {
     ASSERT_TRUE(PostMessageW(window.Get(), kPing, 1, 0));
-    const HANDLE handles[1] = {never};
+    const HANDLE handles[1] = {never.Get()};
     EXPECT_EQ(WaitHandlingSentMessages(1, handles, 50), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_EQ(g_pings.load(), 0);
     MSG msg;
@@ -111,12 +111,12 @@ TEST_F(MsgWaitTest, LeavesPostedMessagesQueued)
 
 TEST_F(MsgWaitTest, TimesOutAndRejectsBadCounts)
 {
-    const HANDLE handles[1] = {never};
+    const HANDLE handles[1] = {never.Get()};
     EXPECT_EQ(WaitHandlingSentMessages(1, handles, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_EQ(WaitHandlingSentMessages(1, handles, 20), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_EQ(WaitHandlingSentMessages(0, handles, 20), WAIT_FAILED);
     EXPECT_EQ(WaitHandlingSentMessages(MAXIMUM_WAIT_OBJECTS, handles, 20), WAIT_FAILED);
-    SetEvent(never);
+    SetEvent(never.Get());
     EXPECT_EQ(WaitHandlingSentMessages(1, handles, 0), WAIT_OBJECT_0);
 }
 

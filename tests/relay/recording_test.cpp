@@ -12,6 +12,7 @@
 #include "posted_message.h"
 #include "protocol/lmframe.h"
 #include "relay/qsrelay.h"
+#include "support/text.h"
 
 namespace {
 
@@ -74,15 +75,6 @@ std::string Hex(const void* p)
     char text[32];
     std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
     return text;
-}
-
-std::string Utf8(const std::wstring& text)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
-    out.resize(static_cast<size_t>(n) - 1);
-    return out;
 }
 
 struct LogLine {

@@ -16,6 +16,7 @@
 #include "png_file.h"
 #include "resource_test_config.h"
 #include "resources/resource.h"
+#include "support/text.h"
 #include "window_capture.h"
 
 namespace {
@@ -243,17 +244,6 @@ std::wstring MissingGlyphs(HFONT font, const std::wstring& text)
             missing.push_back(ch);
     }
     return missing;
-}
-
-std::string Utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
 }
 
 class DialogOnScreen : public ::testing::TestWithParam<ScreenCase> {};

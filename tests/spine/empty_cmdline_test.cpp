@@ -22,7 +22,7 @@ TEST(StartUp, EmptyCommandLineMakesNoRelayCallAndNoWindow)
                                    reinterpret_cast<LPCWSTR>(&RtouInitServerW), &relay));
     wchar_t relayPath[MAX_PATH];
     ASSERT_GT(GetModuleFileNameW(relay, relayPath, MAX_PATH), 0u);
-    ASSERT_NE(wcsstr(relayPath, L"\\recording\\"), nullptr) << spine::Utf8(relayPath);
+    ASSERT_NE(wcsstr(relayPath, L"\\recording\\"), nullptr) << Utf8(relayPath);
 
     spine::CallLog log;
     ASSERT_TRUE(SetEnvironmentVariableW(L"QSRELAY_LOG", log.Path().c_str()));

@@ -24,16 +24,6 @@ std::wstring UniqueServerName(const wchar_t* tag)
            std::to_wstring(++counter);
 }
 
-std::string Utf8(const std::wstring& s)
-{
-    if (s.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
 Process::Process(const std::wstring& exe, const std::wstring& commandLine,
                  const std::vector<std::pair<std::wstring, std::wstring>>& env)
 {

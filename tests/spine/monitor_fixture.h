@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/lmproto.h"
+#include "support/text.h"
 
 namespace spine {
 
@@ -19,9 +20,6 @@ std::wstring BinDir();
 
 // A server name no other test uses.
 std::wstring UniqueServerName(const wchar_t* tag);
-
-// UTF-8 of a wide string.
-std::string Utf8(const std::wstring& s);
 
 // A started process; killed on destruction if it is still running.
 class Process {

@@ -17,6 +17,7 @@
 #include "dialogs/tapecheck.h"
 #include "protocol/lmfields.h"
 #include "resources/resource.h"
+#include "service/branches.h"
 #include "uiharness/foreground_holder.h"
 #include "uiharness/gtest_support.h"
 #include "uiharness/operator_input.h"
@@ -129,7 +130,7 @@ protected:
             if (IsWindow(dialog))
                 PressEscape(dialog);
         });
-        m_session.RunTapeCheck(payload, &answer);
+        RunTapeCheck(m_session, payload, &answer);
         operatorThread.join();
         return answer;
     }

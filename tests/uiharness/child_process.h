@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/handle.h"
 #include "uiharness/outcome.h"
-#include "uiharness/unique_handle.h"
 
 namespace qsui {
 
@@ -44,7 +44,7 @@ public:
     void Kill();
 
 private:
-    UniqueHandle m_process;
+    CHandle m_process;
     DWORD m_processId = 0;
 };
 

@@ -2,20 +2,17 @@
 
 #include <cstdio>
 
+#include "support/text.h"
+
 namespace qsui {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide text is UTF-16 on this platform");
 
 std::string Narrow(const std::wstring& s)
 {
-    if (s.empty())
-        return std::string();
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr,
-                                  nullptr);
-    if (n <= 0)
+    std::string out = Utf8(s);
+    if (out.empty() && !s.empty())
         return std::string("<unconvertible text>");
-    std::string out(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr, nullptr);
     return out;
 }
 

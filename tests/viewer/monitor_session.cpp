@@ -45,11 +45,9 @@ std::wstring TestProgramFolder()
 CMonitorSession::~CMonitorSession()
 {
     if (m_hProcess && !HasExited() && !Shutdown(5000))
-        TerminateProcess(m_hProcess, 1);
+        TerminateProcess(m_hProcess.Get(), 1);
     if (m_client)
         RtouClientClose(m_client);
-    if (m_hProcess)
-        CloseHandle(m_hProcess);
 }
 
 bool CMonitorSession::Start(std::wstring* error)
@@ -67,7 +65,7 @@ bool CMonitorSession::Start(std::wstring* error)
         return false;
     }
     CloseHandle(process.hThread);
-    m_hProcess = process.hProcess;
+    m_hProcess.Reset(process.hProcess);
     m_processId = process.dwProcessId;
 
     // The server exists once the monitor has opened it; until then the
@@ -135,10 +133,10 @@ bool CMonitorSession::Shutdown(DWORD timeoutMs)
     MonitorAnswer answer = Command(LMCMD_SHUTDOWN);
     if (answer.transport != RTOU_OK || answer.nResult != 1)
         return false;
-    return m_hProcess && WaitForSingleObject(m_hProcess, timeoutMs) == WAIT_OBJECT_0;
+    return m_hProcess && WaitForSingleObject(m_hProcess.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
 bool CMonitorSession::HasExited() const
 {
-    return !m_hProcess || WaitForSingleObject(m_hProcess, 0) == WAIT_OBJECT_0;
+    return !m_hProcess || WaitForSingleObject(m_hProcess.Get(), 0) == WAIT_OBJECT_0;
 }

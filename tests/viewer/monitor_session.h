@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/handle.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
 
@@ -41,7 +42,7 @@ public:
     DWORD ProcessId() const { return m_processId; }
 
 private:
-    HANDLE m_hProcess = nullptr;
+    CHandle m_hProcess;
     DWORD m_processId = 0;
     HRTOUCLIENT m_client = nullptr;
 };

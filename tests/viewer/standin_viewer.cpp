@@ -29,19 +29,6 @@ ViewerLogEntry ParseLine(const std::string& line)
 
 }  // namespace
 
-std::string ToUtf8(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                   nullptr, nullptr);
-    std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size, nullptr,
-                            nullptr);
-    return out;
-}
-
 std::vector<ViewerLogEntry> ReadViewerLog(const std::wstring& path)
 {
     std::vector<ViewerLogEntry> entries;
@@ -89,11 +76,8 @@ int EndViewersStartedBy(DWORD parentId)
 
 CStandInViewer::~CStandInViewer()
 {
-    if (m_hProcess) {
-        if (IsRunning() && !Exit(5000))
-            TerminateProcess(m_hProcess, 1);
-        CloseHandle(m_hProcess);
-    }
+    if (m_hProcess && IsRunning() && !Exit(5000))
+        TerminateProcess(m_hProcess.Get(), 1);
 }
 
 const ViewerLogEntry* CStandInViewer::Find(const std::vector<ViewerLogEntry>& log, const char* event)
@@ -127,8 +111,8 @@ bool CStandInViewer::WaitUntilReady(DWORD timeoutMs)
     DWORD pid = static_cast<DWORD>(std::strtoul(Find(log, QSV_LOG_PID)->text.c_str(), nullptr, 10));
     m_hWnd = reinterpret_cast<HWND>(
         static_cast<uintptr_t>(std::strtoull(Find(log, QSV_LOG_WINDOW)->text.c_str(), nullptr, 16)));
-    m_hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    return m_hProcess != nullptr && IsWindow(m_hWnd);
+    m_hProcess.Reset(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    return m_hProcess && IsWindow(m_hWnd);
 }
 
 std::vector<ViewerReceived> CStandInViewer::Received() const
@@ -159,10 +143,10 @@ bool CStandInViewer::Exit(DWORD timeoutMs)
         return false;
     if (IsRunning())
         Control(QSV_EXIT);
-    return WaitForSingleObject(m_hProcess, timeoutMs) == WAIT_OBJECT_0;
+    return WaitForSingleObject(m_hProcess.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
 bool CStandInViewer::IsRunning() const
 {
-    return m_hProcess && WaitForSingleObject(m_hProcess, 0) == WAIT_TIMEOUT;
+    return m_hProcess && WaitForSingleObject(m_hProcess.Get(), 0) == WAIT_TIMEOUT;
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/handle.h"
+#include "support/text.h"
+
 struct ViewerLogEntry {
     long long us = 0;   // the viewer's performance counter, microseconds
     std::string event;  // one of the QSV_LOG_ names
@@ -23,7 +26,6 @@ struct ViewerReceived {
 };
 
 std::vector<ViewerLogEntry> ReadViewerLog(const std::wstring& path);
-std::string ToUtf8(const std::wstring& text);
 
 // Ends every stand-in viewer that the process parentId started and that is
 // still running: viewers whose log never showed up cannot be reached
@@ -58,6 +60,6 @@ public:
 
 private:
     std::wstring m_logPath;
-    HANDLE m_hProcess = nullptr;
+    CHandle m_hProcess;
     HWND m_hWnd = nullptr;
 };

@@ -4,8 +4,8 @@ void ViewerBridgeTest::SetUp()
 {
     ASSERT_TRUE(m_lock.Acquire(120000)) << "another viewer test held the lock too long";
     std::wstring error;
-    ASSERT_TRUE(InstallViewerProgram(&error)) << ToUtf8(error);
-    ASSERT_TRUE(m_monitor.Start(&error)) << ToUtf8(error);
+    ASSERT_TRUE(InstallViewerProgram(&error)) << Utf8(error);
+    ASSERT_TRUE(m_monitor.Start(&error)) << Utf8(error);
 }
 
 void ViewerBridgeTest::TearDown()
@@ -21,13 +21,13 @@ void ViewerBridgeTest::TearDown()
 CStandInViewer* ViewerBridgeTest::StartViewer(const std::wstring& requestPath, const std::wstring& logPath)
 {
     MonitorAnswer answer = m_monitor.ViewerOpen(requestPath);
-    EXPECT_TRUE(Answered(answer, 1)) << "command 17 with " << ToUtf8(requestPath);
+    EXPECT_TRUE(Answered(answer, 1)) << "command 17 with " << Utf8(requestPath);
     if (answer.nResult != 1)
         return nullptr;
     m_viewers.push_back(std::make_unique<CStandInViewer>(logPath));
     CStandInViewer* viewer = m_viewers.back().get();
     if (!viewer->WaitUntilReady(kWaitMs)) {
-        ADD_FAILURE() << "the viewer started for " << ToUtf8(requestPath) << " did not log its window";
+        ADD_FAILURE() << "the viewer started for " << Utf8(requestPath) << " did not log its window";
         return nullptr;
     }
     return viewer;

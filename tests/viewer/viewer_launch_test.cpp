@@ -39,7 +39,7 @@ std::string ArgText(const std::vector<ViewerLogEntry>& log, size_t index, size_t
 TEST_F(ViewerBridgeTest, TheCommandLineArrivesAsFormatted)
 {
     for (const LaunchCase& c : kLaunchCases) {
-        SCOPED_TRACE(ToUtf8(std::wstring(L"folder ") + c.folder));
+        SCOPED_TRACE(Utf8(std::wstring(L"folder ") + c.folder));
         std::wstring logPath;
         std::wstring iniPath =
             m_workspace.WriteIni(c.folder, *c.fileName ? c.fileName : QSV_INI_NAME, ViewerScriptSpec(), &logPath);
@@ -69,12 +69,12 @@ TEST_F(ViewerBridgeTest, TheCommandLineArrivesAsFormatted)
             L" /INI=\"" + requestPath + (folderOnly ? L"\\" : L"") + L"\" /HWND=" + hex;
         const ViewerLogEntry* commandLine = CStandInViewer::Find(log, QSV_LOG_CMDLINE);
         ASSERT_NE(nullptr, commandLine);
-        EXPECT_EQ(ToUtf8(expected), commandLine->text);
+        EXPECT_EQ(Utf8(expected), commandLine->text);
 
         size_t count = 0;
         EXPECT_EQ("", ArgText(log, 0, &count));
-        EXPECT_EQ(ToUtf8(L"/INI=" + requestPath), ArgText(log, 1, &count));
-        EXPECT_EQ(ToUtf8(std::wstring(L"/HWND=") + hex), ArgText(log, 2, &count));
+        EXPECT_EQ(Utf8(L"/INI=" + requestPath), ArgText(log, 1, &count));
+        EXPECT_EQ(Utf8(std::wstring(L"/HWND=") + hex), ArgText(log, 2, &count));
         EXPECT_EQ(3u, count);
 
         const ViewerLogEntry* startup = CStandInViewer::Find(log, QSV_LOG_STARTUP);
@@ -94,7 +94,7 @@ TEST_F(ViewerBridgeTest, APathWithADoubleQuoteIsRefused)
         L"\"",
     };
     for (const std::wstring& path : paths)
-        EXPECT_TRUE(Answered(m_monitor.ViewerOpen(path), 0)) << ToUtf8(path);
+        EXPECT_TRUE(Answered(m_monitor.ViewerOpen(path), 0)) << Utf8(path);
     // No viewer process was started: there is none to wait on.
     EXPECT_TRUE(Answered(m_monitor.Command(LMCMD_VIEWERCLOSED), 1, 1));
 }
@@ -112,7 +112,7 @@ TEST_F(ViewerBridgeTest, APathFillsItsFieldOnlyWithItsTerminatingZero)
     CStandInViewer* viewer = StartViewer(iniPath, logPath);
     ASSERT_NE(nullptr, viewer);
     size_t count = 0;
-    EXPECT_EQ(ToUtf8(L"/INI=" + iniPath), ArgText(viewer->Log(), 1, &count));
+    EXPECT_EQ(Utf8(L"/INI=" + iniPath), ArgText(viewer->Log(), 1, &count));
 
     // 256 units without a zero: the path's end is lost, nothing starts.
     LMREQUEST request;
@@ -128,7 +128,7 @@ TEST_F(ViewerBridgeTest, WithTheProgramMissingTheRunningViewerStaysWatched)
     CStandInViewer* first = OpenViewer();
     ASSERT_NE(nullptr, first);
     std::wstring error;
-    ASSERT_TRUE(RemoveViewerProgram(&error)) << ToUtf8(error);
+    ASSERT_TRUE(RemoveViewerProgram(&error)) << Utf8(error);
 
     std::wstring logPath;
     std::wstring iniPath = m_workspace.WriteIni(L"second", QSV_INI_NAME, ViewerScriptSpec(), &logPath);
@@ -137,7 +137,7 @@ TEST_F(ViewerBridgeTest, WithTheProgramMissingTheRunningViewerStaysWatched)
     ASSERT_TRUE(first->Exit(kWaitMs));
     EXPECT_TRUE(Answered(m_monitor.Command(LMCMD_VIEWERCLOSED), 1, 1));
 
-    ASSERT_TRUE(InstallViewerProgram(&error)) << ToUtf8(error);
+    ASSERT_TRUE(InstallViewerProgram(&error)) << Utf8(error);
 }
 
 TEST_F(ViewerBridgeTest, TheViewerOutlivesQsmon)

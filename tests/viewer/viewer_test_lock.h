@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "base/handle.h"
+
 class CViewerTestLock {
 public:
     CViewerTestLock() = default;
@@ -15,6 +17,6 @@ public:
     bool Acquire(DWORD timeoutMs);
 
 private:
-    HANDLE m_hMutex = nullptr;
+    CHandle m_hMutex;
     bool m_owned = false;
 };

@@ -10,6 +10,7 @@
 #include "protocol/lmframe.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
+#include "support/text.h"
 #include "tools/qssend/commands.h"
 #include "tools/qssend/json.h"
 #include "tools/qssend/options.h"
@@ -22,18 +23,6 @@ using qssend::Options;
 constexpr int kExitAnswered = 0;
 constexpr int kExitUsage = 2;
 constexpr int kExitNoAnswer = 3;
-
-std::string Utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
 
 void Write(DWORD stream, const std::string& text)
 {

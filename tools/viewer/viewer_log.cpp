@@ -2,37 +2,15 @@
 
 #include <cstdio>
 
-namespace {
-
-std::string ToUtf8(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                   nullptr, nullptr);
-    if (size <= 0)
-        return std::string();
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size, nullptr,
-                        nullptr);
-    return out;
-}
-
-}  // namespace
-
-CViewerLog::~CViewerLog()
-{
-    if (m_hFile != INVALID_HANDLE_VALUE)
-        CloseHandle(m_hFile);
-}
+#include "support/text.h"
 
 BOOL CViewerLog::Open(const std::wstring& path)
 {
     if (path.empty())
         return FALSE;
-    m_hFile = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return m_hFile != INVALID_HANDLE_VALUE;
+    m_hFile.Reset(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return m_hFile.IsValid();
 }
 
 long long CViewerLog::Now()
@@ -48,7 +26,7 @@ long long CViewerLog::Now()
 void CViewerLog::Write(const char* event, const std::wstring& text)
 {
     long long now = Now();
-    if (m_hFile == INVALID_HANDLE_VALUE)
+    if (!m_hFile)
         return;
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%lld ", now);
@@ -56,10 +34,10 @@ void CViewerLog::Write(const char* event, const std::wstring& text)
     line += event;
     if (!text.empty()) {
         line += ' ';
-        line += ToUtf8(text);
+        line += Utf8(text);
     }
     line += '\n';
     DWORD written = 0;
     // One write per line: a reader never sees half of one.
-    WriteFile(m_hFile, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    WriteFile(m_hFile.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }

@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "base/handle.h"
+
 class CViewerLog {
 public:
     CViewerLog() = default;
-    ~CViewerLog();
+    ~CViewerLog() = default;
     CViewerLog(const CViewerLog&) = delete;
     CViewerLog& operator=(const CViewerLog&) = delete;
 
@@ -22,5 +24,5 @@ public:
     static long long Now();
 
 private:
-    HANDLE m_hFile = INVALID_HANDLE_VALUE;
+    CHandle m_hFile;
 };

@@ -1,9 +1,17 @@
-// A slim reader/writer lock used as a plain exclusive lock, and its guard.
+// The one lock type of the tree, an exclusive lock, and the guard that holds
+// it for one scope. It is a slim reader/writer lock used exclusively: it
+// needs no set-up or clean-up, so a static one is ready before any
+// constructor runs. It is not recursive: a thread that holds it must not
+// take it again (it would wait for itself).
+//
+//   CLock lock;
+//   {
+//       CLockGuard guard(lock);   // taken here
+//       ...                       // released at the end of the scope
+//   }
 #pragma once
 
 #include <windows.h>
-
-namespace relay {
 
 class CLock {
 public:
@@ -27,5 +35,3 @@ public:
 private:
     CLock& m_lock;
 };
-
-}  // namespace relay
