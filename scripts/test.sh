@@ -126,6 +126,18 @@ if [[ " ${suites[*]} " == *" host "* ]]; then
     step_done "tests host" "$suite_counts"
 fi
 
+# A suite that ended without ctest's summary (it could not start, or its
+# listing failed): the end of its log, here where a short tail of the whole
+# output still shows it.
+for s in "${suites[@]}"; do
+    log="$root/build/$s.ctest.log"
+    [ -f "$log" ] || continue
+    grep -qE '[0-9]+% tests passed|No tests were found' "$log" && continue
+    echo
+    echo "== the end of the $s suite's log ($log), which has no summary"
+    tail -n 40 "$log"
+done
+
 echo
 if [ ${#again[@]} -gt 0 ]; then
     echo "passed only when run again (${#again[@]}):"

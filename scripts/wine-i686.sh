@@ -190,6 +190,23 @@ _qs_i686_prune_users() {
 
 _qs_i686_user_count() { find "$QS_I686_USERS" -mindepth 1 -maxdepth 1 | wc -l; }
 
+# _qs_i686_share DIR: DIR and every mount below it, at the same place inside
+# the chroot; mounts made later below DIR on the host follow it there.
+_qs_i686_share() {
+    local d=${1%/} c=$QS_I686_CHROOT
+    case "$d" in ""|/var|/usr|/etc|/proc|/sys|/dev|/run|/bin|/sbin|/lib*|/boot) return 0 ;; esac
+    mountpoint -q "$c$d" && return 0
+    mkdir -p "$c$d" || return 1
+    mount --rbind "$d" "$c$d" && mount --make-rslave "$c$d"
+}
+
+# _qs_i686_same DIR: whether DIR inside the chroot is the host's DIR.
+_qs_i686_same() {
+    local d
+    d=$(cd "$1" 2>/dev/null && pwd -P) || return 1
+    [ -d "$QS_I686_CHROOT$d" ] && [ "$(stat -Lc %d:%i "$d")" = "$(stat -Lc %d:%i "$QS_I686_CHROOT$d")" ]
+}
+
 # The caller's shell becomes a user of the chroot's mounts and entry.
 qs_i686_hold() {
     [ -f "$QS_I686_CHROOT/.qsmon-debootstrap-done" ] || { _qs_i686_log "no chroot: run scripts/setup.sh"; return 1; }
@@ -199,15 +216,19 @@ qs_i686_hold() {
         _qs_i686_prune_users
         _qs_i686_mount_system || exit 1
         local d c=$QS_I686_CHROOT
-        for d in "${QS_I686_SHARED[@]}" "/${QS_ROOT#/}"; do
-            d=${d%/}
-            # the checkout's top folder, when it is not one of the shared ones
-            [ "$d" = "/${QS_ROOT#/}" ] && d=/$(cut -d/ -f2 <<<"${QS_ROOT#/}")
+        for d in "${QS_I686_SHARED[@]}"; do
             [ -d "$d" ] && [ ! -L "$d" ] || continue
-            case "$d" in /|/var|/usr|/etc|/proc|/sys|/dev|/run|/bin|/sbin|/lib*|/boot) continue ;; esac
-            mkdir -p "$c$d"
-            mountpoint -q "$c$d" || mount --bind "$d" "$c$d" || exit 1
+            _qs_i686_share "$d" || exit 1
         done
+        # The checkout itself, wherever it lies: its folder may be a mount
+        # of its own below a folder that is not shared, or below a shared one.
+        if [ -n "${QS_ROOT:-}" ] && ! _qs_i686_same "$QS_ROOT"; then
+            _qs_i686_share "$(cd "$QS_ROOT" && pwd -P)" || exit 1
+        fi
+        if [ -n "${QS_ROOT:-}" ] && ! _qs_i686_same "$QS_ROOT"; then
+            _qs_i686_log "the checkout $QS_ROOT cannot be seen inside the chroot"
+            exit 1
+        fi
         _qs_i686_binfmt_on || { _qs_i686_log "could not register the qemu-i386 binfmt_misc entry"; exit 1; }
         : > "$QS_I686_USERS/$QS_I686_HOLDER"
     ) 9>"$QS_I686_LOCK"
