@@ -29,10 +29,12 @@ set_tests_properties(wine.session.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 
 
 # qs_wine_test_props(OUT TIMEOUT [DESKTOP]): the properties of a Windows
 # test: the build's Wine session, a time limit scaled for the profile (also
-# told to the test as QS_TEST_TIMEOUT), and the desktop lock.
+# told to the test as QS_TEST_TIMEOUT, and its scale as QS_TEST_WAIT_SCALE for
+# the waits of the UI harness), and the desktop lock.
 function(qs_wine_test_props out timeout)
     math(EXPR limit "${timeout} * ${QSMON_TIMEOUT_SCALE}")
-    set(props TIMEOUT ${limit} FIXTURES_REQUIRED wine ENVIRONMENT QS_TEST_TIMEOUT=${limit})
+    set(props TIMEOUT ${limit} FIXTURES_REQUIRED wine
+        ENVIRONMENT "QS_TEST_TIMEOUT=${limit};QS_TEST_WAIT_SCALE=${QSMON_TIMEOUT_SCALE}")
     if("DESKTOP" IN_LIST ARGN)
         list(APPEND props RESOURCE_LOCK desktop LABELS desktop)
     endif()

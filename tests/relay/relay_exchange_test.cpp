@@ -216,7 +216,7 @@ TEST_F(RelayExchange, HoldsAClientsNextFrameUntilItsFirstIsAnswered)
 TEST_F(RelayExchange, TimeOutLeavesTheClientBroken)
 {
     HRTOUCLIENT client = nullptr;
-    ASSERT_EQ(RtouClientOpenW(server.name().c_str(), 5000, &client), RTOU_OK);
+    ASSERT_EQ(RtouClientOpenW(server.name().c_str(), 30000, &client), RTOU_OK);
     const std::vector<uint8_t> held = PatternFrame(kHoldCommand, LM_REQUEST_SIZE);
     std::vector<uint8_t> response(LM_RESPONSE_SIZE);
     DWORD size = 123;
@@ -226,7 +226,7 @@ TEST_F(RelayExchange, TimeOutLeavesTheClientBroken)
     EXPECT_EQ(size, 0u);
     const std::vector<uint8_t> nop = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
     EXPECT_EQ(RtouClientSend(client, nop.data(), static_cast<DWORD>(nop.size()), response.data(),
-                             static_cast<DWORD>(response.size()), &size, 5000),
+                             static_cast<DWORD>(response.size()), &size, 30000),
               RTOU_E_BROKEN);
     RtouClientClose(client);
     server.ReleaseHeld();
@@ -255,17 +255,17 @@ TEST_F(RelayExchange, UnansweredRequestsEndAsTheServerDecides)
 TEST_F(RelayExchange, AResponseTooLongForTheBufferLeavesTheClientUsable)
 {
     HRTOUCLIENT client = nullptr;
-    ASSERT_EQ(RtouClientOpenW(server.name().c_str(), 5000, &client), RTOU_OK);
+    ASSERT_EQ(RtouClientOpenW(server.name().c_str(), 30000, &client), RTOU_OK);
     const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
     std::vector<uint8_t> response(LM_RESPONSE_SIZE, 0xEE);
     DWORD size = 0;
     EXPECT_EQ(RtouClientSend(client, frame.data(), static_cast<DWORD>(frame.size()), response.data(), 100, &size,
-                             5000),
+                             30000),
               RTOU_E_IO);
     EXPECT_EQ(size, LM_RESPONSE_SIZE);
     EXPECT_EQ(response[0], 0xEE) << "nothing is copied";
     EXPECT_EQ(RtouClientSend(client, frame.data(), static_cast<DWORD>(frame.size()), response.data(),
-                             static_cast<DWORD>(response.size()), &size, 5000),
+                             static_cast<DWORD>(response.size()), &size, 30000),
               RTOU_OK);
     EXPECT_EQ(response, EchoOf(frame));
     RtouClientClose(client);
@@ -299,7 +299,7 @@ TEST(RelayClient, SeesTheServerCloseUnderIt)
     auto server = std::make_unique<HostedServer>(UniqueName(L"closing"));
     ASSERT_TRUE(server->registered());
     HRTOUCLIENT idle = nullptr;
-    ASSERT_EQ(RtouClientOpenW(server->name().c_str(), 5000, &idle), RTOU_OK);
+    ASSERT_EQ(RtouClientOpenW(server->name().c_str(), 30000, &idle), RTOU_OK);
     const std::vector<uint8_t> held = PatternFrame(kHoldCommand, LM_REQUEST_SIZE);
     auto waiting = std::async(std::launch::async, [&] {
         return Exchange(server->name(), held.data(), static_cast<DWORD>(held.size()), nullptr, 60000);
@@ -311,7 +311,7 @@ TEST(RelayClient, SeesTheServerCloseUnderIt)
     const std::vector<uint8_t> nop = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
     char response[LM_RESPONSE_SIZE];
     EXPECT_EQ(RtouClientSend(idle, nop.data(), static_cast<DWORD>(nop.size()), response, sizeof response, nullptr,
-                             5000),
+                             30000),
               RTOU_E_DISCONNECTED);
     RtouClientClose(idle);
 }

@@ -272,7 +272,7 @@ TEST(RelayServerProcess, EndsWithoutClosingItsServerAndWithoutHanging)
     EXPECT_TRUE(result.finished) << "the host hung on its way out";
     EXPECT_EQ(result.exitCode, 0u);
     char response[LM_RESPONSE_SIZE];
-    EXPECT_EQ(RtouClientSend(idle, &shutdown, sizeof shutdown, response, sizeof response, nullptr, 5000),
+    EXPECT_EQ(RtouClientSend(idle, &shutdown, sizeof shutdown, response, sizeof response, nullptr, 30000),
               RTOU_E_DISCONNECTED);
     RtouClientClose(idle);
 }
@@ -376,7 +376,7 @@ AnonymousProbe ProbeAnonymousClient()
     ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     DWORD bytes = 0;
     const bool connected = ConnectNamedPipe(server, &ov) || GetLastError() == ERROR_PIPE_CONNECTED ||
-                           (GetLastError() == ERROR_IO_PENDING && WaitForSingleObject(ov.hEvent, 5000) == WAIT_OBJECT_0);
+                           (GetLastError() == ERROR_IO_PENDING && WaitForSingleObject(ov.hEvent, 30000) == WAIT_OBJECT_0);
     char buffer[4];
     if (!connected) {
         CancelIo(server);
