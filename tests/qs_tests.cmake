@@ -9,13 +9,11 @@
 #
 # The standard profile's Wine may be emulated (qemu-i386): every process
 # start and every instruction cost several times more, so its time limits
-# are QSMON_TIMEOUT_SCALE times longer.
+# are QSMON_TIMEOUT_SCALE (the top CMakeLists.txt) times longer.
 if(QSMON_PROFILE STREQUAL "standard")
     set(QSMON_WINE_PROFILE i686)
-    set(QSMON_TIMEOUT_SCALE 4)
 else()
     set(QSMON_WINE_PROFILE x86_64)
-    set(QSMON_TIMEOUT_SCALE 1)
 endif()
 set(QSMON_WINE_SESSION_FILE ${CMAKE_BINARY_DIR}/wine-session.env)
 set(QSMON_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh ${QSMON_WINE_PROFILE} ${QSMON_WINE_SESSION_FILE})
@@ -29,12 +27,10 @@ set_tests_properties(wine.session.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 
 
 # qs_wine_test_props(OUT TIMEOUT [DESKTOP]): the properties of a Windows
 # test: the build's Wine session, a time limit scaled for the profile (also
-# told to the test as QS_TEST_TIMEOUT, and its scale as QS_TEST_WAIT_SCALE for
-# the waits of the UI harness), and the desktop lock.
+# told to the test as QS_TEST_TIMEOUT), and the desktop lock.
 function(qs_wine_test_props out timeout)
     math(EXPR limit "${timeout} * ${QSMON_TIMEOUT_SCALE}")
-    set(props TIMEOUT ${limit} FIXTURES_REQUIRED wine
-        ENVIRONMENT "QS_TEST_TIMEOUT=${limit};QS_TEST_WAIT_SCALE=${QSMON_TIMEOUT_SCALE}")
+    set(props TIMEOUT ${limit} FIXTURES_REQUIRED wine ENVIRONMENT QS_TEST_TIMEOUT=${limit})
     if("DESKTOP" IN_LIST ARGN)
         list(APPEND props RESOURCE_LOCK desktop LABELS desktop)
     endif()

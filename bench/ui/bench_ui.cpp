@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "uiharness/foreground_holder.h"
-#include "uiharness/operator_input.h"
-#include "uiharness/qsmon_process.h"
-#include "uiharness/requests.h"
-#include "uiharness/window_search.h"
+#include "support/ui/foreground_holder.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/qsmon_process.h"
+#include "support/ui/requests.h"
+#include "support/ui/window_search.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "hardening/hardening_support.h"
 #include "relay/pipename.h"
 #include "uiharness/gtest_support.h"
-#include "uiharness/identity.h"
-#include "uiharness/paths.h"
-#include "uiharness/qsmon_process.h"
-#include "uiharness/requests.h"
-#include "uiharness/text.h"
+#include "support/ui/identity.h"
+#include "support/ui/paths.h"
+#include "support/ui/qsmon_process.h"
+#include "support/ui/requests.h"
+#include "support/ui/text.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "base/handle.h"
-#include "uiharness/paths.h"
-#include "uiharness/text.h"
-#include "uiharness/window_info.h"
-#include "uiharness/window_search.h"
+#include "support/ui/paths.h"
+#include "support/ui/text.h"
+#include "support/ui/window_info.h"
+#include "support/ui/window_search.h"
 
 namespace qshard {
 

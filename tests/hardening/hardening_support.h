@@ -11,10 +11,10 @@
 #include <string>
 
 #include "hardening/process_figures.h"
-#include "uiharness/operator_action.h"
-#include "uiharness/operator_input.h"
-#include "uiharness/outcome.h"
-#include "uiharness/wait.h"
+#include "support/ui/operator_action.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/outcome.h"
+#include "support/ui/wait.h"
 
 namespace qshard {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "uiharness/operator_input.h"
-#include "uiharness/wait.h"
-#include "uiharness/window_info.h"
-#include "uiharness/window_search.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/wait.h"
+#include "support/ui/window_info.h"
+#include "support/ui/window_search.h"
 
 namespace qshard {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "protocol/lmproto.h"
-#include "uiharness/pending_reply.h"
-#include "uiharness/qsmon_process.h"
+#include "support/ui/pending_reply.h"
+#include "support/ui/qsmon_process.h"
 
 namespace qshard {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <sstream>
 
-#include "uiharness/relay_sender.h"
+#include "support/ui/relay_sender.h"
 
 namespace qshard {
 

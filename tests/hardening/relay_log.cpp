@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "uiharness/paths.h"
+#include "support/ui/paths.h"
 
 namespace qshard {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hardening/hardening_support.h"
-#include "uiharness/qsmon_process.h"
+#include "support/ui/qsmon_process.h"
 
 namespace qshard {
 

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "protocol/lmfields.h"
-#include "uiharness/identity.h"
-#include "uiharness/requests.h"
+#include "support/ui/identity.h"
+#include "support/ui/requests.h"
 
 namespace qshard {
 

@@ -15,12 +15,12 @@
 #include "hardening/load_run.h"
 #include "resources/resource.h"
 #include "uiharness/gtest_support.h"
-#include "uiharness/operator_action.h"
-#include "uiharness/operator_input.h"
-#include "uiharness/qsmon_process.h"
-#include "uiharness/requests.h"
-#include "uiharness/wait.h"
-#include "uiharness/window_search.h"
+#include "support/ui/operator_action.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/qsmon_process.h"
+#include "support/ui/requests.h"
+#include "support/ui/wait.h"
+#include "support/ui/window_search.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "protocol/lmfields.h"
 
-#include "uiharness/paths.h"
-#include "uiharness/requests.h"
-#include "uiharness/text.h"
-#include "uiharness/wait.h"
-#include "uiharness/window_search.h"
+#include "support/ui/paths.h"
+#include "support/ui/requests.h"
+#include "support/ui/text.h"
+#include "support/ui/wait.h"
+#include "support/ui/window_search.h"
 
 namespace qsnotice {
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "uiharness/gtest_support.h"
-#include "uiharness/outcome.h"
-#include "uiharness/qsmon_process.h"
-#include "uiharness/relay_sender.h"
-#include "uiharness/window_info.h"
+#include "support/ui/outcome.h"
+#include "support/ui/qsmon_process.h"
+#include "support/ui/relay_sender.h"
+#include "support/ui/window_info.h"
 
 namespace qsnotice {
 

@@ -5,10 +5,10 @@
 
 #include "notices/notice_support.h"
 #include "uiharness/gtest_support.h"
-#include "uiharness/operator_input.h"
-#include "uiharness/paths.h"
-#include "uiharness/requests.h"
-#include "uiharness/window_search.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/paths.h"
+#include "support/ui/requests.h"
+#include "support/ui/window_search.h"
 #include "resources/resource.h"
 
 using namespace qsui;

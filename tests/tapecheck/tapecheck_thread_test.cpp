@@ -18,13 +18,13 @@
 #include "protocol/lmfields.h"
 #include "resources/resource.h"
 #include "service/branches.h"
-#include "uiharness/foreground_holder.h"
+#include "support/ui/foreground_holder.h"
 #include "uiharness/gtest_support.h"
-#include "uiharness/operator_input.h"
-#include "uiharness/paths.h"
-#include "uiharness/text.h"
-#include "uiharness/wait.h"
-#include "uiharness/window_search.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/paths.h"
+#include "support/ui/text.h"
+#include "support/ui/wait.h"
+#include "support/ui/window_search.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "tapecheck/program_templates.h"
 #include "tapecheck/template_layout.h"
 #include "uiharness/gtest_support.h"
-#include "uiharness/operator_action.h"
-#include "uiharness/operator_input.h"
-#include "uiharness/paths.h"
-#include "uiharness/requests.h"
-#include "uiharness/text.h"
-#include "uiharness/window_search.h"
+#include "support/ui/operator_action.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/paths.h"
+#include "support/ui/requests.h"
+#include "support/ui/text.h"
+#include "support/ui/window_search.h"
 
 namespace {
 

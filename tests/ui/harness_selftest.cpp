@@ -8,15 +8,15 @@
 #include <string>
 
 #include "ui/probe_ids.h"
-#include "uiharness/child_process.h"
-#include "uiharness/foreground_holder.h"
+#include "support/ui/child_process.h"
+#include "support/ui/foreground_holder.h"
 #include "uiharness/gtest_support.h"
-#include "uiharness/operator_input.h"
-#include "uiharness/paths.h"
-#include "uiharness/qsmon_process.h"
-#include "uiharness/requests.h"
-#include "uiharness/text.h"
-#include "uiharness/window_search.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/paths.h"
+#include "support/ui/qsmon_process.h"
+#include "support/ui/requests.h"
+#include "support/ui/text.h"
+#include "support/ui/window_search.h"
 
 namespace {
 

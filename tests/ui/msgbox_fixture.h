@@ -9,9 +9,9 @@
 #include <string>
 
 #include "uiharness/gtest_support.h"
-#include "uiharness/operator_action.h"
-#include "uiharness/requests.h"
-#include "uiharness/window_search.h"
+#include "support/ui/operator_action.h"
+#include "support/ui/requests.h"
+#include "support/ui/window_search.h"
 
 namespace qsui {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/msgbox_fixture.h"
-#include "uiharness/text.h"
+#include "support/ui/text.h"
 
 namespace {
 

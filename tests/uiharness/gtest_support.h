@@ -9,11 +9,11 @@
 #include <iterator>
 
 #include "protocol/lmfields.h"
-#include "uiharness/foreground_holder.h"
-#include "uiharness/identity.h"
-#include "uiharness/outcome.h"
-#include "uiharness/qsmon_process.h"
-#include "uiharness/text.h"
+#include "support/ui/foreground_holder.h"
+#include "support/ui/identity.h"
+#include "support/ui/outcome.h"
+#include "support/ui/qsmon_process.h"
+#include "support/ui/text.h"
 
 namespace qsui {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "png_file.h"
-#include "uiharness/text.h"
-#include "uiharness/wait.h"
-#include "window_capture.h"
+#include "support/ui/png_file.h"
+#include "support/ui/text.h"
+#include "support/ui/wait.h"
+#include "support/ui/window_capture.h"
 
 namespace qsop {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "uiharness/outcome.h"
+#include "support/ui/outcome.h"
 
 namespace qsop {
 

@@ -1,6 +1,6 @@
 #include "tools/operator/dialog_text.h"
 
-#include "uiharness/text.h"
+#include "support/ui/text.h"
 
 namespace qsop {
 

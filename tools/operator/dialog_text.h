@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "uiharness/window_info.h"
+#include "support/ui/window_info.h"
 
 namespace qsop {
 

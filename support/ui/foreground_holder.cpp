@@ -1,10 +1,10 @@
-#include "uiharness/foreground_holder.h"
+#include "support/ui/foreground_holder.h"
 
-#include "fgholder/holder_protocol.h"
-#include "uiharness/operator_input.h"
-#include "uiharness/paths.h"
-#include "uiharness/text.h"
-#include "uiharness/window_search.h"
+#include "support/ui/holder_protocol.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/paths.h"
+#include "support/ui/text.h"
+#include "support/ui/window_search.h"
 
 namespace qsui {
 

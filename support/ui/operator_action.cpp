@@ -1,6 +1,6 @@
-#include "uiharness/operator_action.h"
+#include "support/ui/operator_action.h"
 
-#include "uiharness/operator_input.h"
+#include "support/ui/operator_input.h"
 
 namespace qsui {
 

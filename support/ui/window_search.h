@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "uiharness/outcome.h"
-#include "uiharness/window_info.h"
+#include "support/ui/outcome.h"
+#include "support/ui/window_info.h"
 
 namespace qsui {
 

@@ -1,6 +1,6 @@
-#include "uiharness/window_info.h"
+#include "support/ui/window_info.h"
 
-#include "uiharness/text.h"
+#include "support/ui/text.h"
 
 namespace qsui {
 

@@ -1,7 +1,7 @@
-#include "uiharness/window_search.h"
+#include "support/ui/window_search.h"
 
-#include "uiharness/text.h"
-#include "uiharness/wait.h"
+#include "support/ui/text.h"
+#include "support/ui/wait.h"
 
 namespace qsui {
 

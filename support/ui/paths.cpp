@@ -1,4 +1,4 @@
-#include "uiharness/paths.h"
+#include "support/ui/paths.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "uiharness/pending_reply.h"
+#include "support/ui/pending_reply.h"
 
 #include <chrono>
 

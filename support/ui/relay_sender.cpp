@@ -1,4 +1,4 @@
-#include "uiharness/relay_sender.h"
+#include "support/ui/relay_sender.h"
 
 #include <chrono>
 

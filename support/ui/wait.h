@@ -5,29 +5,24 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cwchar>
 
 namespace qsui {
 
-// A time limit of the harness for this run: base milliseconds times the
-// test's scale (QS_TEST_WAIT_SCALE, set by the test runner). The standard
-// profile's Wine may run under CPU emulation, where everything takes several
-// times longer. No wait of the harness expects its limit to pass, so a
+// The waits' scale: the build sets it to the profile's (QS_WAIT_SCALE), as
+// the standard profile's Wine may run under CPU emulation, where everything
+// takes several times longer. No wait here expects its limit to pass, so a
 // generous limit costs nothing when the program is well.
-inline DWORD ScaledWait(DWORD baseMs)
-{
-    wchar_t text[16];
-    const DWORD n = ::GetEnvironmentVariableW(L"QS_TEST_WAIT_SCALE", text, 16);
-    const unsigned long scale = (n > 0 && n < 16) ? std::wcstoul(text, nullptr, 10) : 1;
-    return baseMs * static_cast<DWORD>(scale >= 1 && scale <= 16 ? scale : 1);
-}
+#ifndef QS_WAIT_SCALE
+#define QS_WAIT_SCALE 1
+#endif
+constexpr DWORD kWaitScale = QS_WAIT_SCALE;
 
 // Time limits used across the harness, in milliseconds. Under load (the two
 // profiles' suites run side by side on two cores) a window has been seen to
 // take over 5 s to appear, hence the margins.
-inline const DWORD kShortWaitMs = ScaledWait(5000);     // something that should happen at once
-inline const DWORD kWindowWaitMs = ScaledWait(15000);   // a window appearing or changing state
-inline const DWORD kProcessWaitMs = ScaledWait(30000);  // a process starting or ending
+constexpr DWORD kShortWaitMs = 5000 * kWaitScale;     // something that should happen at once
+constexpr DWORD kWindowWaitMs = 15000 * kWaitScale;   // a window appearing or changing state
+constexpr DWORD kProcessWaitMs = 30000 * kWaitScale;  // a process starting or ending
 
 // Returns true as soon as pred() is true; false when timeoutMs passed first.
 // pred() is evaluated once more after the limit, so a condition that became

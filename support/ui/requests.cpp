@@ -1,9 +1,9 @@
-#include "uiharness/requests.h"
+#include "support/ui/requests.h"
 
 #include <cstring>
 
 #include "protocol/lmfields.h"
-#include "uiharness/text.h"
+#include "support/ui/text.h"
 
 namespace qsui {
 

@@ -1,4 +1,4 @@
-#include "uiharness/text.h"
+#include "support/ui/text.h"
 
 #include <cstdio>
 

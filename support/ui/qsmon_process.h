@@ -9,11 +9,11 @@
 #include <string>
 
 #include "protocol/lmproto.h"
-#include "uiharness/child_process.h"
-#include "uiharness/outcome.h"
-#include "uiharness/pending_reply.h"
-#include "uiharness/relay_sender.h"
-#include "uiharness/wait.h"
+#include "support/ui/child_process.h"
+#include "support/ui/outcome.h"
+#include "support/ui/pending_reply.h"
+#include "support/ui/relay_sender.h"
+#include "support/ui/wait.h"
 
 namespace qsui {
 

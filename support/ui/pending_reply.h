@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "uiharness/relay_sender.h"
+#include "support/ui/relay_sender.h"
 
 namespace qsui {
 

@@ -1,4 +1,4 @@
-#include "uiharness/identity.h"
+#include "support/ui/identity.h"
 
 #include <windows.h>
 #include <wtsapi32.h>

@@ -5,9 +5,9 @@
 
 #include <windows.h>
 
-#include "uiharness/child_process.h"
-#include "uiharness/outcome.h"
-#include "uiharness/wait.h"
+#include "support/ui/child_process.h"
+#include "support/ui/outcome.h"
+#include "support/ui/wait.h"
 
 namespace qsui {
 

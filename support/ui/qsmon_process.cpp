@@ -1,8 +1,8 @@
-#include "uiharness/qsmon_process.h"
+#include "support/ui/qsmon_process.h"
 
-#include "uiharness/paths.h"
-#include "uiharness/requests.h"
-#include "uiharness/text.h"
+#include "support/ui/paths.h"
+#include "support/ui/requests.h"
+#include "support/ui/text.h"
 
 namespace qsui {
 

@@ -1,7 +1,7 @@
-#include "uiharness/child_process.h"
+#include "support/ui/child_process.h"
 
-#include "uiharness/text.h"
-#include "uiharness/wait.h"
+#include "support/ui/text.h"
+#include "support/ui/wait.h"
 
 namespace qsui {
 

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "uiharness/outcome.h"
+#include "support/ui/outcome.h"
 
 namespace qsui {
 

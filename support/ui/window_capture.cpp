@@ -1,8 +1,8 @@
-#include "window_capture.h"
+#include "support/ui/window_capture.h"
 
 #include <cstring>
 
-#include "gdi_handles.h"
+#include "support/ui/gdi_handles.h"
 
 bool CaptureWindow(HWND hwnd, PixelImage& image)
 {

@@ -1,4 +1,4 @@
-#include "png_file.h"
+#include "support/ui/png_file.h"
 
 #include <array>
 #include <filesystem>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/handle.h"
-#include "uiharness/outcome.h"
+#include "support/ui/outcome.h"
 
 namespace qsui {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "png_file.h"
+#include "support/ui/png_file.h"
 
 // Copies what the screen shows of hwnd's window rectangle, frame and child
 // controls included, into image. The window must be uncovered. Returns false

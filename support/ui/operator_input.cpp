@@ -1,9 +1,9 @@
-#include "uiharness/operator_input.h"
+#include "support/ui/operator_input.h"
 
-#include "uiharness/text.h"
-#include "uiharness/wait.h"
-#include "uiharness/window_info.h"
-#include "uiharness/window_search.h"
+#include "support/ui/text.h"
+#include "support/ui/wait.h"
+#include "support/ui/window_info.h"
+#include "support/ui/window_search.h"
 
 namespace qsui {
 
