@@ -20,9 +20,22 @@ export QS_WINE_SESSION_FILE=$2
 shift 2
 run=(bash "$(dirname "$0")/wine-run.sh" "$profile")
 
+# The program's output reaches ctest through two relays of ours. A process
+# that the test started (or that Wine started on its behalf, such as a new
+# desktop process after the last one quit) inherits the program's output
+# pipes and may outlive it; ctest would then wait for that process, not for
+# the test, until the time limit. The relays are ended shortly after the
+# program, and whoever still held its output is named.
+pipes=$(mktemp -d "${TMPDIR:-/tmp}/qs-wine-test.XXXXXX") || exit 1
+mkfifo "$pipes/out" "$pipes/err" || exit 1
+cat "$pipes/out" &
+relay_out=$!
+cat "$pipes/err" >&2 &
+relay_err=$!
+
 # Standard input is passed on explicitly: a background job would get
 # /dev/null instead.
-"${run[@]}" "$@" <&0 &
+"${run[@]}" "$@" <&0 >"$pipes/out" 2>"$pipes/err" &
 program=$!
 
 watcher=""
@@ -51,4 +64,19 @@ fi
 wait "$program"
 status=$?
 [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
+# The relays end as soon as nothing writes to them any more.
+for _ in $(seq 1 30); do
+    kill -0 "$relay_out" 2>/dev/null || kill -0 "$relay_err" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$relay_out" 2>/dev/null || kill -0 "$relay_err" 2>/dev/null; then
+    holders=$(find /proc/[0-9]*/fd -lname "*/${pipes##*/}/*" 2>/dev/null | cut -d/ -f3 | sort -u)
+    for pid in $holders; do
+        [ "$pid" = "$relay_out" ] || [ "$pid" = "$relay_err" ] && continue
+        echo "wine-test: still holding the test's output after it ended: $pid $(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null)" >&2
+    done
+    kill "$relay_out" "$relay_err" 2>/dev/null
+fi
+wait "$relay_out" "$relay_err" 2>/dev/null
+rm -rf "$pipes"
 exit "$status"

@@ -19,6 +19,7 @@
 
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
+#include "support/ui/child_process.h"
 
 namespace {
 
@@ -53,30 +54,6 @@ std::wstring BinDir()
     std::wstring s(path, n);
     return s.substr(0, s.find_last_of(L"\\/"));
 }
-
-struct Child {
-    PROCESS_INFORMATION pi{};
-    bool Start(const std::wstring& exe, const std::wstring& commandLine)
-    {
-        std::vector<wchar_t> cmd(commandLine.begin(), commandLine.end());
-        cmd.push_back(0);
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-            return false;
-        CloseHandle(pi.hThread);
-        pi.hThread = nullptr;
-        return true;
-    }
-    ~Child()
-    {
-        if (pi.hProcess) {
-            if (WaitForSingleObject(pi.hProcess, 3000) == WAIT_TIMEOUT)
-                TerminateProcess(pi.hProcess, 1);
-            CloseHandle(pi.hProcess);
-        }
-    }
-};
 
 LMREQUEST Request(int32_t command)
 {
@@ -204,7 +181,7 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring server = L"qs-bench-" + std::to_wstring(GetCurrentProcessId());
 
     // Start-up: the monitor until its first answered command 8.
-    Child monitor;
+    qsui::ChildProcess monitor;
     double t0 = Now();
     if (!monitor.Start(bin + L"\\qsmon.exe", server)) {
         std::fprintf(stderr, "bench: qsmon.exe could not be started\n");
@@ -221,11 +198,10 @@ int wmain(int argc, wchar_t** argv)
 
     std::vector<double> minimal;
     for (int i = 0; i < 5; ++i) {
-        Child c;
+        qsui::ChildProcess c;
         double s = Now();
-        if (!c.Start(bin + L"\\bench_minwin.exe", L"bench_minwin"))
+        if (!c.Start(bin + L"\\bench_minwin.exe", L"bench_minwin") || !c.WaitExit(INFINITE))
             break;
-        WaitForSingleObject(c.pi.hProcess, INFINITE);
         minimal.push_back(Now() - s);
     }
     const double startMinimal = Summarise(minimal).median;
@@ -246,7 +222,7 @@ int wmain(int argc, wchar_t** argv)
 
     // Memory and handles.
     Sleep(200);
-    const Usage idle = Measure(monitor.pi.hProcess);
+    const Usage idle = Measure(monitor.Handle());
     LMREQUEST identity = Request(LMCMD_GETIDENTITY);
     int served = 0;
     for (int i = 0; i < soak; ++i) {
@@ -255,11 +231,12 @@ int wmain(int argc, wchar_t** argv)
         ++served;
     }
     Sleep(200);
-    const Usage after = Measure(monitor.pi.hProcess);
+    const Usage after = Measure(monitor.Handle());
 
     LMREQUEST shutdown = Request(LMCMD_SHUTDOWN);
     RoundTrip(client, shutdown, response);
     RtouClientClose(client);
+    monitor.WaitExit(3000);
 
     std::printf("round trip, command 8 through qsmon:   median %8.1f us   p99 %8.1f us   (%zu requests)\n",
                 monitorStats.median, monitorStats.p99, times.size());

@@ -1,5 +1,10 @@
 #include "support/ui/child_process.h"
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 #include "support/ui/text.h"
 #include "support/ui/wait.h"
 
@@ -14,6 +19,29 @@ bool SameName(const std::wstring& entry, const std::wstring& name)
         return false;
     return ::CompareStringOrdinal(entry.c_str(), static_cast<int>(name.size()), name.c_str(),
                                   static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Reads a pipe to its end on a thread of its own. The reader owns the pipe
+// and its text, so that it may be left behind when a process that should
+// not have it keeps the pipe open.
+struct PipeReader {
+    CHandle pipe;
+    std::string text;
+    std::promise<void> done;
+};
+
+std::future<void> StartReading(const std::shared_ptr<PipeReader>& reader)
+{
+    std::future<void> done = reader->done.get_future();
+    std::thread([reader] {
+        char buffer[4096];
+        DWORD read = 0;
+        while (::ReadFile(reader->pipe.Get(), buffer, sizeof buffer, &read, nullptr) && read)
+            reader->text.append(buffer, read);
+        reader->pipe.Reset();
+        reader->done.set_value();
+    }).detach();
+    return done;
 }
 
 }  // namespace
@@ -106,6 +134,86 @@ void ChildProcess::Kill()
         ::TerminateProcess(m_process.Get(), 0xDEAD);
         ::WaitForSingleObject(m_process.Get(), kProcessWaitMs);
     }
+}
+
+std::wstring QuoteArgument(const std::wstring& argument)
+{
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return argument;
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes are doubled only before a quote.
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted.push_back(L'"');
+    return quoted;
+}
+
+ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments, DWORD timeoutMs)
+{
+    std::wstring commandLine = QuoteArgument(program);
+    for (const auto& argument : arguments)
+        commandLine += L" " + QuoteArgument(argument);
+    return RunChildWithCommandLine(program, commandLine, timeoutMs);
+}
+
+ChildResult RunChildWithCommandLine(const std::wstring& program, std::wstring commandLine, DWORD timeoutMs)
+{
+    ChildResult result;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE pipes[4] = {};
+    if (!::CreatePipe(&pipes[0], &pipes[1], &inherit, 0))
+        return result;
+    CHandle outRead(pipes[0]), outWrite(pipes[1]);
+    if (!::CreatePipe(&pipes[2], &pipes[3], &inherit, 0))
+        return result;
+    CHandle errRead(pipes[2]), errWrite(pipes[3]);
+    ::SetHandleInformation(outRead.Get(), HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(errRead.Get(), HANDLE_FLAG_INHERIT, 0);
+
+    commandLine.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = outWrite.Get();
+    startup.hStdError = errWrite.Get();
+    PROCESS_INFORMATION pi = {};
+    result.started = ::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                      nullptr, nullptr, &startup, &pi) != FALSE;
+    CHandle process(result.started ? pi.hProcess : nullptr), thread(result.started ? pi.hThread : nullptr);
+    // Only the child holds the write ends now: the readers see the end of
+    // the output when it (and whatever it handed them to) is gone.
+    outWrite.Reset();
+    errWrite.Reset();
+    auto out = std::make_shared<PipeReader>();
+    auto err = std::make_shared<PipeReader>();
+    out->pipe = std::move(outRead);
+    err->pipe = std::move(errRead);
+    std::future<void> outDone = StartReading(out);
+    std::future<void> errDone = StartReading(err);
+    if (result.started) {
+        result.finished = ::WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0;
+        if (!result.finished)
+            ::TerminateProcess(process.Get(), 1);
+        ::WaitForSingleObject(process.Get(), INFINITE);
+        ::GetExitCodeProcess(process.Get(), &result.exitCode);
+    }
+    result.outputClosed = outDone.wait_for(std::chrono::seconds(10)) == std::future_status::ready &&
+                          errDone.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    if (result.outputClosed) {
+        result.out = out->text;
+        result.err = err->text;
+    }
+    return result;
 }
 
 }  // namespace qsui

@@ -1,6 +1,9 @@
-// A Windows program started by a test and owned by it: started with an exact
-// command line and, if asked, extra environment variables; waited for with a
-// time limit; ended by force when its owner goes away and it still runs.
+// Child processes, started in one place for the tests, the tools' tests and
+// the benchmarks:
+// - ChildProcess: a program started and owned: started with an exact command
+//   line and, if asked, extra environment variables; waited for with a time
+//   limit; ended by force when its owner goes away and it still runs.
+// - RunChild: a program run to its end with its output captured.
 #pragma once
 
 #include <windows.h>
@@ -51,5 +54,27 @@ private:
 // The current environment block with the overrides applied, in the form
 // CreateProcessW takes with CREATE_UNICODE_ENVIRONMENT.
 std::vector<wchar_t> BuildEnvironmentBlock(const EnvironmentOverrides& overrides);
+
+// What a program run to its end left behind.
+struct ChildResult {
+    bool started = false;
+    bool finished = false;      // ended within the time limit (else it was ended)
+    bool outputClosed = false;  // its output pipes reached their end: no
+                                // other process held on to them
+    DWORD exitCode = 0;
+    std::string out;            // stdout and stderr, as bytes
+    std::string err;
+};
+
+// One argument quoted so that the child's CommandLineToArgvW (and the C
+// runtime) reads it back unchanged.
+std::wstring QuoteArgument(const std::wstring& argument);
+
+// Runs program with the arguments, waits up to timeoutMs.
+ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                     DWORD timeoutMs = 60000);
+
+// Runs program with commandLine as its whole command line, as it is.
+ChildResult RunChildWithCommandLine(const std::wstring& program, std::wstring commandLine, DWORD timeoutMs);
 
 }  // namespace qsui

@@ -39,9 +39,10 @@ Outcome ForegroundHolder::TakeForeground(DWORD timeoutMs)
     // the desktop; the holder's own request for it may then go unheard. The
     // foreground counts as taken once the holder has kept it for kSteadyMs.
     // The holder is asked first; after that it is clicked, as the operator
-    // would click another program.
-    const DWORD kSteadyMs = 100;
-    const DWORD kAskMs = 1000;
+    // would click another program. Under the emulated 32-bit Wine that late
+    // hand-over comes later too: the steady time grows with the waits' scale.
+    const DWORD kSteadyMs = 100 * kWaitScale;
+    const DWORD kAskMs = 1000 * kWaitScale;
     ULONGLONG heldSince = 0;
     int tries = 0;
     Outcome last = Outcome::Success();

@@ -6,16 +6,17 @@
 #include <algorithm>
 #include <string>
 
-#include "relay/child_process.h"
+#include "support/ui/child_process.h"
+#include "support/ui/paths.h"
 
 namespace {
 
-using namespace relaytest;
+using namespace qsui;
 
 // A path below the build tree, from the test program's folder (bin/).
 std::wstring InBuildTree(const wchar_t* relative)
 {
-    const std::wstring joined = BesideTestProgram(L"..\\") + relative;
+    const std::wstring joined = ProgramPath(L"..\\") + relative;
     wchar_t full[MAX_PATH];
     const DWORD n = GetFullPathNameW(joined.c_str(), MAX_PATH, full, nullptr);
     return n > 0 && n < MAX_PATH ? std::wstring(full, n) : joined;

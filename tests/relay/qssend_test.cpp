@@ -9,13 +9,17 @@
 #include <iterator>
 #include <sstream>
 
-#include "child_process.h"
+#include "support/ui/child_process.h"
+#include "support/ui/paths.h"
 #include "hosted_server.h"
 #include "protocol/lmfields.h"
 
 namespace {
 
 using namespace relaytest;
+using qsui::ChildResult;
+using qsui::ProgramPath;
+using qsui::RunChild;
 
 const std::u16string kUser = u"us\"er\\\n中\x01\xD83D\xDE00\xDC00";
 const char kUserJson[] = "\"us\\\"er\\\\\\n中\\u0001\xF0\x9F\x98\x80\\udc00\"";
@@ -49,7 +53,7 @@ void LayoutResponder(const uint8_t* bytes, LMRESPONSE& response)
     }
 }
 
-std::wstring Qssend() { return BesideTestProgram(L"qssend.exe"); }
+std::wstring Qssend() { return ProgramPath(L"qssend.exe"); }
 
 std::string Trimmed(std::string text)
 {
@@ -389,7 +393,7 @@ TEST(Qssend, SendsARawFrameUnchanged)
 
 TEST(Qssend, StartsAMonitorAndWaitsUntilItAnswers)
 {
-    const std::wstring host = BesideTestProgram(L"relay_echo_host.exe");
+    const std::wstring host = ProgramPath(L"relay_echo_host.exe");
     const std::wstring name = UniqueName(L"qssend start \"quoted\"");
     const ChildResult started = RunChild(Qssend(), {L"--start", host, L"--server", name, L"--timeout-ms", L"30000"});
     ASSERT_TRUE(started.finished);
@@ -419,9 +423,9 @@ TEST(Qssend, StartExitsThreeWithoutAnAnswer)
         std::wstring name;
         const char* reason;
     } cases[] = {
-        {"no such program", BesideTestProgram(L"no-such-program.exe"), UniqueName(L"start-missing"), "cannot start"},
+        {"no such program", ProgramPath(L"no-such-program.exe"), UniqueName(L"start-missing"), "cannot start"},
         {"a program that ends at once", Qssend(), UniqueName(L"start-ends"), "ended"},
-        {"a monitor that never serves", BesideTestProgram(L"relay_echo_host.exe"),
+        {"a monitor that never serves", ProgramPath(L"relay_echo_host.exe"),
          L"mute:" + UniqueName(L"start-mute"), "in time"},
     };
     for (const auto& c : cases) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "support/ui/paths.h"
 #include "posted_message.h"
 #include "protocol/lmframe.h"
 #include "relay/qsrelay.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using relaytest::BesideTestProgram;
+using qsui::ProgramPath;
 
 // The relay's functions, taken from the recording DLL.
 struct RecordingRelay {
@@ -32,7 +32,7 @@ struct RecordingRelay {
 
     bool Load()
     {
-        module = LoadLibraryW(BesideTestProgram(L"recording\\" QSRELAY_DLL_NAME).c_str());
+        module = LoadLibraryW(ProgramPath(L"recording\\" QSRELAY_DLL_NAME).c_str());
         if (!module)
             return false;
         Bind(InitServer, "RtouInitServerW");
@@ -251,7 +251,7 @@ TEST_F(RecordingLog, CallbackResultIsReturnedAndRegistersOnlyWhenOne)
 // lets go of it when the server is closed.
 TEST(RecordingLibrary, StaysLoadedWhileAServerRunsAndUnloadsAfterIt)
 {
-    const std::wstring path = BesideTestProgram(L"recording\\" QSRELAY_DLL_NAME);
+    const std::wstring path = ProgramPath(L"recording\\" QSRELAY_DLL_NAME);
     ASSERT_EQ(GetModuleHandleW(path.c_str()), nullptr) << "loaded by an earlier test and never freed";
     {
         RecordingRelay relay;

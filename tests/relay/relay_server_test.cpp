@@ -9,13 +9,17 @@
 #include <future>
 #include <thread>
 
-#include "child_process.h"
+#include "support/ui/child_process.h"
+#include "support/ui/paths.h"
 #include "hosted_server.h"
 #include "posted_message.h"
 
 namespace {
 
 using namespace relaytest;
+using qsui::ProgramPath;
+using qsui::ChildResult;
+using qsui::RunChildWithCommandLine;
 
 std::wstring PipePath(const std::wstring& mappedName) { return L"\\\\?\\pipe\\qsrelay\\" + mappedName; }
 
@@ -256,7 +260,7 @@ TEST(RelayServerProcess, EndsWithoutClosingItsServerAndWithoutHanging)
 {
     const std::wstring name = L"leave:" + UniqueName(L"leave");
     auto host = std::async(std::launch::async, [&] {
-        return RunChildWithCommandLine(BesideTestProgram(L"relay_echo_host.exe"), name, 30000);
+        return RunChildWithCommandLine(ProgramPath(L"relay_echo_host.exe"), name, 30000);
     });
     // A client stays connected while the host ends.
     HRTOUCLIENT idle = nullptr;

@@ -1,21 +1,12 @@
 #include "monitor_session.h"
 
-#include <atomic>
 #include <cstring>
-#include <vector>
 
 #include "protocol/lmfields.h"
+#include "support/text.h"
+#include "support/ui/paths.h"
 
 namespace {
-
-const DWORD kStartTimeoutMs = 15000;
-
-std::wstring UniqueServerName()
-{
-    static std::atomic<unsigned> counter{0};
-    return L"qsviewer-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(++counter);
-}
 
 LMREQUEST EmptyRequest(int32_t code)
 {
@@ -29,82 +20,26 @@ LMREQUEST EmptyRequest(int32_t code)
 
 std::wstring TestProgramFolder()
 {
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < path.size()) {
-            std::wstring full(path.data(), n);
-            return full.substr(0, full.find_last_of(L'\\') + 1);
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
-CMonitorSession::~CMonitorSession()
-{
-    if (m_hProcess && !HasExited() && !Shutdown(5000))
-        TerminateProcess(m_hProcess.Get(), 1);
-    if (m_client)
-        RtouClientClose(m_client);
+    return qsui::ProgramFolder() + L"\\";
 }
 
 bool CMonitorSession::Start(std::wstring* error)
 {
-    std::wstring program = TestProgramFolder() + L"qsmon.exe";
-    std::wstring name = UniqueServerName();
-    std::vector<wchar_t> commandLine(name.begin(), name.end());
-    commandLine.push_back(L'\0');
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        *error = L"cannot start " + program + L", error " + std::to_wstring(GetLastError());
-        return false;
-    }
-    CloseHandle(process.hThread);
-    m_hProcess.Reset(process.hProcess);
-    m_processId = process.dwProcessId;
-
-    // The server exists once the monitor has opened it; until then the
-    // relay finds no one to talk to.
-    ULONGLONG deadline = GetTickCount64() + kStartTimeoutMs;
-    int last = RTOU_E_NOSERVER;
-    while ((last = RtouClientOpenW(name.c_str(), 500, &m_client)) != RTOU_OK) {
-        if (HasExited()) {
-            *error = L"qsmon.exe ended before it served " + name;
-            return false;
-        }
-        if (GetTickCount64() > deadline) {
-            *error = L"no server " + name + L" within the time limit, last error " + std::to_wstring(last);
-            return false;
-        }
-        Sleep(20);
-    }
-    MonitorAnswer nop = Command(LMCMD_NOP);
-    if (nop.transport != RTOU_OK || nop.nResult != 1) {
-        *error = L"command 8 was not answered with 1";
-        return false;
-    }
-    return true;
+    const qsui::Outcome started = m_qsmon.Start();
+    if (!started)
+        *error = WideFromUtf8(started.message);
+    return static_cast<bool>(started);
 }
 
 MonitorAnswer CMonitorSession::Send(const LMREQUEST& request)
 {
     MonitorAnswer answer;
-    if (!m_client)
-        return answer;
-    LMRESPONSE response;
-    std::memset(&response, 0, sizeof response);
-    DWORD size = 0;
-    answer.transport = RtouClientSend(m_client, &request, sizeof request, &response, sizeof response, &size,
-                                      kAnswerTimeoutMs);
-    if (answer.transport == RTOU_OK && size != sizeof response)
+    const qsui::Reply reply = m_qsmon.Send(request, kAnswerTimeoutMs);
+    answer.transport = reply.status;
+    if (answer.transport == RTOU_OK && !reply.Arrived())
         answer.transport = RTOU_E_IO;
-    answer.nResult = response.nResult;
-    answer.nStatus = response.u.status.nStatus;
+    answer.nResult = reply.response.nResult;
+    answer.nStatus = reply.response.u.status.nStatus;
     return answer;
 }
 
@@ -130,13 +65,10 @@ MonitorAnswer CMonitorSession::ViewerParams(int32_t wParam, int32_t lParam)
 
 bool CMonitorSession::Shutdown(DWORD timeoutMs)
 {
-    MonitorAnswer answer = Command(LMCMD_SHUTDOWN);
-    if (answer.transport != RTOU_OK || answer.nResult != 1)
-        return false;
-    return m_hProcess && WaitForSingleObject(m_hProcess.Get(), timeoutMs) == WAIT_OBJECT_0;
+    return static_cast<bool>(m_qsmon.Shutdown(timeoutMs));
 }
 
 bool CMonitorSession::HasExited() const
 {
-    return !m_hProcess || WaitForSingleObject(m_hProcess.Get(), 0) == WAIT_OBJECT_0;
+    return !m_qsmon.IsRunning();
 }

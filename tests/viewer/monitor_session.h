@@ -1,5 +1,5 @@
-// A QSMON process of the test's own, serving a relay server with a unique
-// name, and the requests the viewer tests send it.
+// A QSMON process of the test's own (the harness's QsmonProcess), and the
+// requests the viewer tests send it, answered in the viewer commands' terms.
 #pragma once
 
 #include <windows.h>
@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/handle.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
+#include "support/ui/qsmon_process.h"
 
 struct MonitorAnswer {
     int transport = -1;  // RTOU_OK when the response came back whole
@@ -23,7 +23,7 @@ public:
     static const DWORD kAnswerTimeoutMs = 10000;
 
     CMonitorSession() = default;
-    ~CMonitorSession();
+    ~CMonitorSession() = default;
     CMonitorSession(const CMonitorSession&) = delete;
     CMonitorSession& operator=(const CMonitorSession&) = delete;
 
@@ -39,12 +39,10 @@ public:
     // Sends command 255 and waits for the process to end.
     bool Shutdown(DWORD timeoutMs);
     bool HasExited() const;
-    DWORD ProcessId() const { return m_processId; }
+    DWORD ProcessId() const { return m_qsmon.ProcessId(); }
 
 private:
-    CHandle m_hProcess;
-    DWORD m_processId = 0;
-    HRTOUCLIENT m_client = nullptr;
+    qsui::QsmonProcess m_qsmon;
 };
 
 // The folder of the running test program, with a trailing backslash.
