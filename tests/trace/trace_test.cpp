@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,9 @@ const TraceCase kCases[] = {
     {"missing_folder", Target::MissingFolder, nullptr, 3},
     {"rollover", Target::File, L"1024", 40},
 };
+
+// Cases show under their names.
+void PrintTo(const TraceCase& c, std::ostream* out) { *out << c.name; }
 
 class TracedMonitor : public ::testing::TestWithParam<TraceCase> {};
 
