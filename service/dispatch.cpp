@@ -7,6 +7,7 @@
 
 #include "service/branches.h"
 #include "service/readable_memory.h"
+#include "service/trace.h"
 #include "service/viewer_bridge.h"
 
 namespace {
@@ -110,6 +111,14 @@ void Dispatch(CSession& session, const LMREQUEST& request, LMRESPONSE& response)
     response.nResult = result;
 }
 
+// The trace of the monitor's traffic: made by the first request, from the
+// environment the monitor was started with; off unless it names a file.
+CTrace& Trace()
+{
+    static CTrace trace;
+    return trace;
+}
+
 }  // namespace
 
 LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam)
@@ -127,6 +136,8 @@ LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam)
     if (request && !IsReadableMemory(request, LM_REQUEST_SIZE))
         return 0;
 
+    CTrace& trace = Trace();
+    const int64_t start = trace.Start();
     LMRESPONSE response;
     std::memset(&response, 0, sizeof response);
     response.nResult = 0;
@@ -134,6 +145,9 @@ LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam)
         Dispatch(session, *request, response);
 
     RtouResponseMessage(session.m_hServer, hMessage, &response, sizeof response);
+    // Traced once answered, and before the close frees the request record.
+    if (request)
+        trace.Record(start, *request, response);
     RtouCloseMessage(session.m_hServer, hMessage);
     return 0;
 }

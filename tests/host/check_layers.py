@@ -6,7 +6,8 @@ files of its own layer and of the layers below it, never one above. Top to
 bottom:
 
   1 app          the application object and the request window
-  2 dispatcher   the spine that runs each request's branch
+  2 dispatcher   the spine that runs each request's branch, and the trace
+                 of the requests it serves
   3 branches     the branches of the commands and the viewer bridge
   4 dialogs      the dialog classes, the dialog threads and the hooks, and
                  the session operations that reach the notices
@@ -27,7 +28,7 @@ import sys
 
 LAYERS = [
     ("app", 1, ["app/*"]),
-    ("dispatcher", 2, ["service/dispatch.*"]),
+    ("dispatcher", 2, ["service/dispatch.*", "service/trace.*"]),
     ("branches", 3, ["service/branches.h", "service/identity.cpp", "service/viewer_*",
                      "dialogs/*_branch.cpp", "dialogs/*_branches.cpp", "dialogs/msgbox.cpp"]),
     ("dialogs", 4, ["dialogs/*", "service/session_ops.cpp"]),

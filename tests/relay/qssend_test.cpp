@@ -87,6 +87,10 @@ TEST(Qssend, RejectsBadArgumentsWithUsage)
         {L"--version", L"--server", L"x"},
         {L"--server", L"x", L"--command", L"8", L"--list-commands"},
         {L"--list-commands", L"--version"},
+        {L"--trace-summary"},
+        {L"--trace-summary", L"a", L"b", L"c"},
+        {L"--trace-summary", L"C:\\no\\such\\trace.jsonl"},
+        {L"--server", L"x", L"--trace-summary", L"a"},
     };
     for (const auto& arguments : cases) {
         const ChildResult r = RunChild(Qssend(), arguments);
@@ -120,6 +124,38 @@ TEST(Qssend, PrintsItsVersionAlone)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0u) << r.err;
     EXPECT_EQ(r.out, "qssend " QSMON_VERSION "\n");
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST(Qssend, SumsUpTheTraceFilesGiven)
+{
+    wchar_t dir[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
+    const std::wstring path = std::wstring(dir) + L"qssend-trace-" + std::to_wstring(GetCurrentProcessId()) + L".jsonl";
+    const std::wstring older = path + L".1";
+    const struct {
+        const std::wstring& path;
+        std::string text;
+    } files[] = {
+        {older, "{\"time\":\"2026-12-17T07:32:35.662Z\",\"cmd\":4,\"request\":{},\"response\":{\"nResult\":1},\"us\":387}\n"},
+        {path, "{\"cmd\":4,\"response\":{\"nResult\":0},\"us\":1500}\n{\"cmd\":4,\"resp"},
+    };
+    for (const auto& f : files) {
+        HANDLE file = CreateFileW(f.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, f.text.data(), static_cast<DWORD>(f.text.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    const ChildResult r = RunChild(Qssend(), {L"--trace-summary", path, older});
+    DeleteFileW(path.c_str());
+    DeleteFileW(older.c_str());
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out,
+              "command             code  count  nResult 0    min ms  median ms    p99 ms    max ms\n"
+              "getidentity            4      2          1     0.387      0.387     1.500     1.500\n"
+              "3 lines read, 1 not understood\n");
     EXPECT_TRUE(r.err.empty());
 }
 

@@ -5,16 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "support/response_json.h"
+
 namespace qssend {
 
-// Which fields of the response follow nResult.
-enum class ResponseLayout {
-    None,            // nResult only
-    Answer,          // nAnswer
-    AnswerIdentity,  // nAnswer, bIdentity; the names when bIdentity is 1
-    Identity,        // szQueryComputer, szQueryUser
-    Status,          // nStatus
-};
+using ::ResponseLayout;
 
 struct CommandInfo {
     const char* name;  // lowercase, from the LMCMD_ constant

@@ -12,8 +12,4 @@ namespace qssend {
 // under their record names, as UTF-8 JSON without a line end.
 std::string ResponseJson(int32_t command, const LMRESPONSE& response);
 
-// A JSON string literal of UTF-16 text; a lone surrogate becomes a \u
-// escape so that nothing is lost.
-std::string JsonString(const std::u16string& text);
-
 }  // namespace qssend

@@ -1,6 +1,7 @@
 // qssend: sends one request to a relay server and prints the response as
 // one line of JSON, or starts a monitor the way the print path does and
-// waits until it answers; or lists the commands it knows by name.
+// waits until it answers; or lists the commands it knows by name; or sums
+// up the monitor's traffic trace.
 #include <windows.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "tools/qssend/json.h"
 #include "tools/qssend/options.h"
 #include "tools/qssend/request.h"
+#include "tools/qssend/trace_summary.h"
 
 namespace {
 
@@ -215,6 +217,19 @@ int RunStart(const Options& options)
     return Fail(kExitNoAnswer, L"server \"" + options.server + L"\" (pid " + pid + L"): " + reason);
 }
 
+int RunTraceSummary(const Options& options)
+{
+    std::vector<std::string> contents;
+    for (const std::wstring& path : options.tracePaths) {
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(path, &bytes))
+            return Fail(kExitUsage, L"cannot read " + path);
+        contents.emplace_back(bytes.begin(), bytes.end());
+    }
+    Write(STD_OUTPUT_HANDLE, qssend::TraceSummary(contents));
+    return kExitAnswered;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -234,6 +249,8 @@ int wmain(int argc, wchar_t** argv)
         return kExitAnswered;
     case Options::Mode::Start:
         return RunStart(options);
+    case Options::Mode::TraceSummary:
+        return RunTraceSummary(options);
     case Options::Mode::Send:
         break;
     }

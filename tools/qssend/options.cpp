@@ -9,12 +9,15 @@ const char kUsage[] =
     "              [--param1 N] [--param2 N] [--param3 N] [--param4 N]\n"
     "              [--wparam N] [--lparam N] [--ini PATH] [--raw FILE] [--timeout-ms N]\n"
     "       qssend --start PATH --server NAME [--timeout-ms N]\n"
+    "       qssend --trace-summary FILE [FILE.1]\n"
     "       qssend --list-commands | --version\n"
     "C is a command's name (tapecheck, shutdown, ...; --list-commands shows them\n"
     "all) or its number. Numbers are decimal (optionally negative) or hexadecimal\n"
     "after 0x.\n"
     "--raw sends the file's bytes as the request frame, unchanged (--command then\n"
     "only chooses how the response is shown, and defaults to the frame's own code).\n"
+    "--trace-summary reads the monitor's trace files (QSMON_TRACE) and prints, per\n"
+    "command, the count, the answers with nResult 0 and the latencies in ms.\n"
     "Exit status: 0 answered, 2 bad arguments, 3 server unreachable or no answer in time.\n";
 
 namespace {
@@ -79,6 +82,15 @@ bool ParseNumber(const std::wstring& text, int64_t minimum, int64_t maximum, int
 bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::wstring* error)
 {
     *options = Options();
+    if (argc >= 2 && std::wstring(argv[1]) == L"--trace-summary") {
+        if (argc < 3 || argc > 4) {
+            *error = L"--trace-summary takes one or two files";
+            return false;
+        }
+        options->mode = Options::Mode::TraceSummary;
+        options->tracePaths.assign(argv + 2, argv + argc);
+        return true;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::wstring name = argv[i];
         if (name == L"--list-commands" || name == L"--version") {

@@ -16,7 +16,7 @@ struct FieldWrite {
 };
 
 struct Options {
-    enum class Mode { Send, Start, ListCommands, Version } mode = Mode::Send;
+    enum class Mode { Send, Start, ListCommands, Version, TraceSummary } mode = Mode::Send;
     std::wstring server;
     bool hasServer = false;
     std::wstring startPath;  // --start
@@ -26,10 +26,11 @@ struct Options {
     bool hasRaw = false;
     std::wstring rawPath;
     uint32_t timeoutMs = 60000;
+    std::vector<std::wstring> tracePaths;  // --trace-summary
 };
 
 // Parses argv[1..argc-1]. On failure returns false with a one-line reason.
-// --list-commands and --version stand alone.
+// --list-commands, --version and --trace-summary stand alone.
 bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::wstring* error);
 
 // Reads a number: decimal, with an optional '-', or hexadecimal after "0x"

@@ -1,0 +1,244 @@
+#include "service/trace.h"
+
+#include <cstdio>
+
+#include "protocol/lmfields.h"
+#include "support/json.h"
+#include "support/response_json.h"
+
+namespace {
+
+const wchar_t kPathVariable[] = L"QSMON_TRACE";
+const wchar_t kMaxBytesVariable[] = L"QSMON_TRACE_MAX_BYTES";
+
+// The value of an environment variable; false when it is unset or empty.
+bool ReadVariable(const wchar_t* name, std::wstring* value)
+{
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size <= 1)
+        return false;
+    value->assign(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, &(*value)[0], size);
+    if (length == 0 || length >= size)
+        return false;
+    value->resize(length);
+    return true;
+}
+
+// QSMON_TRACE_MAX_BYTES as a decimal number of bytes, at least the least
+// bound; the default when it is unset or not a number.
+uint64_t ReadMaxBytes()
+{
+    std::wstring text;
+    if (!ReadVariable(kMaxBytesVariable, &text) || text.size() > 18)
+        return CTrace::kDefaultMaxBytes;
+    uint64_t bytes = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9')
+            return CTrace::kDefaultMaxBytes;
+        bytes = bytes * 10 + static_cast<uint64_t>(c - L'0');
+    }
+    return bytes < CTrace::kLeastMaxBytes ? CTrace::kLeastMaxBytes : bytes;
+}
+
+template <size_t N>
+void AppendField(std::string& json, const char* name, const LMCHAR (&field)[N])
+{
+    AppendJsonMember(json, name, ReadField(field));
+}
+
+// The request's fields in the layout its command reads.
+void AppendRequest(std::string& json, const LMREQUEST& request)
+{
+    const LMPAYLOAD& p = request.u;
+    switch (request.nCommand) {
+    case LMCMD_MSGBOX:
+    case LMCMD_MSGBOXFOREGROUND:
+        AppendField(json, "szTitle", p.msgbox.szTitle);
+        AppendField(json, "szText", p.msgbox.szText);
+        AppendJsonMember(json, "uType", p.msgbox.uType);
+        break;
+    case LMCMD_TAPECHECK:
+    case LMCMD_FEEDNOTICE:
+    case LMCMD_PRINTING:
+    case LMCMD_DAKOKUCHECK:
+    case LMCMD_SUMIJICHECK:
+    case LMCMD_INSTANTPRINTING:
+    case LMCMD_REPRINTCONFIRM:
+    case LMCMD_CLEANINGNOTICE:
+    case LMCMD_TAPECHECKREMAIN:
+    case LMCMD_PRINTINGEX:
+        AppendField(json, "szTitle", p.params.szTitle);
+        AppendJsonMember(json, "nParam1", p.params.nParam1);
+        AppendJsonMember(json, "nParam2", p.params.nParam2);
+        AppendJsonMember(json, "nParam3", p.params.nParam3);
+        AppendJsonMember(json, "nParam4", p.params.nParam4);
+        break;
+    case LMCMD_VIEWEROPEN:
+        AppendField(json, "szIniPath", p.viewer.szIniPath);
+        break;
+    case LMCMD_ENABLECANCEL:
+    case LMCMD_SETCOPIES:
+    case LMCMD_VIEWERPARAMS:
+    case LMCMD_PRINTINGSIGNAL:
+        AppendJsonMember(json, "nWParam", p.forward.nWParam);
+        AppendJsonMember(json, "nLParam", p.forward.nLParam);
+        break;
+    default:
+        break;
+    }
+}
+
+// The fields the command answers with.
+ResponseLayout ResponseLayoutOf(int32_t command)
+{
+    switch (command) {
+    case LMCMD_MSGBOX:
+    case LMCMD_MSGBOXFOREGROUND:
+    case LMCMD_REPRINTCONFIRM:
+        return ResponseLayout::Answer;
+    case LMCMD_TAPECHECK:
+    case LMCMD_TAPECHECKREMAIN:
+    case LMCMD_DAKOKUCHECK:
+    case LMCMD_SUMIJICHECK:
+        return ResponseLayout::AnswerIdentity;
+    case LMCMD_GETIDENTITY:
+        return ResponseLayout::Identity;
+    case LMCMD_GETCANCEL:
+    case LMCMD_VIEWERSTATUS:
+    case LMCMD_VIEWERCLOSED:
+        return ResponseLayout::Status;
+    default:
+        return ResponseLayout::None;
+    }
+}
+
+// ISO 8601 in UTC with milliseconds, microseconds before now.
+std::string TimeBefore(uint64_t microseconds)
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= microseconds * 10;  // 100 ns units
+    const FILETIME then = {t.LowPart, t.HighPart};
+    SYSTEMTIME st;
+    if (!FileTimeToSystemTime(&then, &st))
+        return std::string();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", st.wYear, st.wMonth, st.wDay, st.wHour,
+                  st.wMinute, st.wSecond, st.wMilliseconds);
+    return text;
+}
+
+}  // namespace
+
+CTrace::CTrace()
+{
+    try {
+        std::wstring named;
+        if (!ReadVariable(kPathVariable, &named))
+            return;
+        // A relative name is taken from the folder current now, for the
+        // monitor's whole life.
+        const DWORD size = GetFullPathNameW(named.c_str(), 0, nullptr, nullptr);
+        if (size > 0) {
+            m_path.assign(size, L'\0');
+            const DWORD length = GetFullPathNameW(named.c_str(), size, &m_path[0], nullptr);
+            m_path.resize(length > 0 && length < size ? length : 0);
+        }
+        if (m_path.empty())
+            m_path = named;
+        m_maxBytes = ReadMaxBytes();
+        LARGE_INTEGER frequency;
+        if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0)
+            m_ticksPerSecond = frequency.QuadPart;
+        m_on = true;
+        if (!Open(OPEN_ALWAYS))
+            TurnOff(L"the file cannot be opened for appending");
+    } catch (...) {
+        m_on = false;
+    }
+}
+
+int64_t CTrace::Now()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+bool CTrace::Open(DWORD disposition)
+{
+    // Shared for reading, writing and renaming, so that a reader can follow
+    // the file and a monitor beside this one can append to it and roll it.
+    m_file.Reset(CreateFileW(m_path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Only a file on disk: a pipe or a device could hold up serving.
+    if (m_file && GetFileType(m_file.Get()) != FILE_TYPE_DISK)
+        m_file.Close();
+    return m_file.IsValid();
+}
+
+void CTrace::TurnOff(const wchar_t* why)
+{
+    m_on = false;
+    m_file.Close();
+    OutputDebugStringW((std::wstring(L"qsmon: trace off: ") + why + L": " + m_path + L"\n").c_str());
+}
+
+void CTrace::Append(int64_t start, const LMREQUEST& request, const LMRESPONSE& response) noexcept
+{
+    try {
+        Write(Line(start, request, response));
+    } catch (...) {
+        // No memory for the line: it is dropped, the request is served.
+    }
+}
+
+std::string CTrace::Line(int64_t start, const LMREQUEST& request, const LMRESPONSE& response) const
+{
+    const int64_t ticks = Now() - start;
+    const uint64_t elapsed = ticks <= 0 ? 0
+                                        : static_cast<uint64_t>(ticks / m_ticksPerSecond) * 1000000 +
+                                              static_cast<uint64_t>(ticks % m_ticksPerSecond) * 1000000 /
+                                                  static_cast<uint64_t>(m_ticksPerSecond);
+    std::string line = "{\"time\":\"" + TimeBefore(elapsed) + "\"";
+    AppendJsonMember(line, "cmd", request.nCommand);
+    line += ",\"request\":{";
+    AppendRequest(line, request);
+    line += "},\"response\":{";
+    AppendResponseMembers(line, ResponseLayoutOf(request.nCommand), response);
+    line += "}";
+    AppendJsonMember(line, "us", static_cast<int64_t>(elapsed));
+    line += "}\n";
+    return line;
+}
+
+void CTrace::Write(const std::string& line)
+{
+    // Rolls over before the line would take the file past its bound; a line
+    // longer than the bound goes alone into a new file.
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(m_file.Get(), &size) && size.QuadPart > 0 &&
+        static_cast<uint64_t>(size.QuadPart) + line.size() > m_maxBytes) {
+        m_file.Close();
+        const std::wstring older = m_path + L".1";
+        // When the file cannot be renamed (a reader holds FILE.1 without
+        // sharing it), it is emptied instead: the bound holds either way.
+        const bool renamed = MoveFileExW(m_path.c_str(), older.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+        if (!Open(renamed ? OPEN_ALWAYS : CREATE_ALWAYS)) {
+            TurnOff(L"the file cannot be opened again after rolling over");
+            return;
+        }
+    }
+    DWORD written = 0;
+    if (!WriteFile(m_file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
+        written != line.size()) {
+        if (!m_toldWriteFailure)
+            OutputDebugStringW((L"qsmon: trace: a line could not be written: " + m_path + L"\n").c_str());
+        m_toldWriteFailure = true;
+    }
+}

@@ -1,0 +1,129 @@
+// qssend's reading of trace lines and the summary it prints of a small fixed
+// trace in two files: unknown and torn lines are counted and left out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/qssend/trace_summary.h"
+
+namespace {
+
+using qssend::JsonValue;
+using qssend::ParseJson;
+using qssend::ReadTraceLine;
+using qssend::TraceEntry;
+using qssend::TraceSummary;
+
+struct JsonCase {
+    std::string text;
+    bool valid;
+};
+
+TEST(TraceSummary, ReadsJsonAndRejectsWhatIsNot)
+{
+    const JsonCase cases[] = {
+        {"{}", true},
+        {" {\"a\":[1,-2,3.5e+2,true,false,null],\"b\":{\"c\":\"\\u4e2d\\ud83d\\ude00\\n\"}} ", true},
+        {"\"text\"", true},
+        {"-0", true},
+        {"", false},
+        {"{", false},
+        {"{\"a\":1,}", false},
+        {"{\"a\" 1}", false},
+        {"[1 2]", false},
+        {"01", false},
+        {"1.", false},
+        {"\"\\x\"", false},
+        {"\"\\u12\"", false},
+        {"\"tab\there\"", false},
+        {"{} {}", false},
+        {"tru", false},
+        {"{\"time\":\"2026-12-17T07:02:49.123Z\",\"cmd\":8", false},
+        {std::string(64, '[') + std::string(64, ']'), true},
+        {std::string(65, '[') + std::string(65, ']'), false},
+    };
+    for (const JsonCase& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        JsonValue value;
+        EXPECT_EQ(ParseJson(c.text, &value), c.valid);
+    }
+    JsonValue value;
+    ASSERT_TRUE(ParseJson("{\"n\":-2147483648,\"s\":\"\\\"\\\\\\/\\u0001\\ud83d\\ude00\\udc00\"}", &value));
+    EXPECT_EQ(value.Find("n")->integer, -2147483648LL);
+    EXPECT_EQ(value.Find("s")->text, "\"\\/\x01\xF0\x9F\x98\x80\xEF\xBF\xBD");
+    EXPECT_EQ(value.Find("missing"), nullptr);
+}
+
+struct LineCase {
+    const char* line;
+    bool read;
+    int32_t command;
+    int32_t nResult;
+    int64_t microseconds;
+};
+
+TEST(TraceSummary, TakesCommandAnswerAndDurationOfATraceLine)
+{
+    const LineCase cases[] = {
+        {R"({"time":"2026-12-17T07:02:49.123Z","cmd":4,"request":{},"response":{"nResult":1,"szQueryComputer":"PC","szQueryUser":"me"},"us":812})",
+         true, 4, 1, 812},
+        {R"({"cmd":-7,"response":{"nResult":0},"us":0,"extra":[1,2]})", true, -7, 0, 0},
+        {R"({"cmd":8,"response":{"nResult":1}})", false, 0, 0, 0},
+        {R"({"cmd":8,"response":{},"us":5})", false, 0, 0, 0},
+        {R"({"cmd":"8","response":{"nResult":1},"us":5})", false, 0, 0, 0},
+        {R"({"cmd":8,"response":{"nResult":1},"us":-5})", false, 0, 0, 0},
+        {R"({"cmd":8,"response":{"nResult":1},"us":1.5})", false, 0, 0, 0},
+        {R"({"cmd":4294967296,"response":{"nResult":1},"us":5})", false, 0, 0, 0},
+        {R"([{"cmd":8,"response":{"nResult":1},"us":5}])", false, 0, 0, 0},
+        {R"({"cmd":8,"response":{"nResult":1},"us":5)", false, 0, 0, 0},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        TraceEntry entry;
+        ASSERT_EQ(ReadTraceLine(c.line, &entry), c.read);
+        if (!c.read)
+            continue;
+        EXPECT_EQ(entry.command, c.command);
+        EXPECT_EQ(entry.nResult, c.nResult);
+        EXPECT_EQ(entry.microseconds, c.microseconds);
+    }
+}
+
+std::string Line(int command, int nResult, int microseconds)
+{
+    return "{\"time\":\"2026-12-17T07:02:49.123Z\",\"cmd\":" + std::to_string(command) +
+           ",\"request\":{\"szTitle\":\"\\\"us\\\":1\"},\"response\":{\"nResult\":" + std::to_string(nResult) +
+           "},\"us\":" + std::to_string(microseconds) + "}\n";
+}
+
+TEST(TraceSummary, PrintsCountsAndLatenciesPerCommand)
+{
+    // The older file, then the current one, whose last line was torn while
+    // it was being written.
+    std::string older;
+    for (int us : {300, 100, 200})
+        older += Line(8, 1, us);
+    older += Line(99, 0, 40);
+    older += "not a trace line\r\n\n";
+    std::string current;
+    for (int us = 1; us <= 200; ++us)
+        current += Line(14, us % 50 == 0 ? 0 : 1, us * 10);
+    current += Line(255, 1, 1500);
+    current += Line(99, 0, 60);
+    current += "{\"cmd\":4}\n";
+    current += Line(4, 1, 2000).substr(0, 30);
+
+    const std::string expected =
+        "command             code  count  nResult 0    min ms  median ms    p99 ms    max ms\n"
+        "nop                    8      3          0     0.100      0.200     0.300     0.300\n"
+        "setcopies             14    200          4     0.010      1.000     1.980     2.000\n"
+        "(unknown)             99      2          2     0.040      0.040     0.060     0.060\n"
+        "shutdown             255      1          0     1.500      1.500     1.500     1.500\n"
+        "209 lines read, 3 not understood\n";
+    EXPECT_EQ(TraceSummary({older, current}), expected);
+    EXPECT_EQ(TraceSummary({}), "command             code  count  nResult 0    min ms  median ms    p99 ms    max ms\n"
+                                "0 lines read, 0 not understood\n");
+}
+
+}  // namespace

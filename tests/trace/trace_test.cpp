@@ -1,0 +1,324 @@
+// The monitor's traffic trace through a real monitor started with the
+// trace's variables in its environment: off, on, a name that cannot be a
+// file, and a small bound that makes the file roll over. Every request is
+// answered as without the trace in each case.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "protocol/lmfields.h"
+#include "relay/qsrelay.h"
+#include "spine/monitor_fixture.h"
+#include "support/text.h"
+#include "tools/qssend/trace_summary.h"
+
+using namespace spine;
+using qssend::JsonValue;
+using qssend::ParseJson;
+
+namespace {
+
+const wchar_t kTraceVariable[] = L"QSMON_TRACE";
+const wchar_t kMaxBytesVariable[] = L"QSMON_TRACE_MAX_BYTES";
+
+// A fresh folder in the temporary folder, removed with the files in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        path_ = std::wstring(temp) + UniqueServerName(L"trace");
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~TempFolder() { Remove(path_); }
+    const std::wstring& Path() const { return path_; }
+
+    // The names of what the folder holds.
+    std::vector<std::wstring> Names() const
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..")
+                names.push_back(name);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return names;
+    }
+
+private:
+    void Remove(const std::wstring& folder) const
+    {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                const std::wstring inner = folder + L"\\" + name;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    Remove(inner);
+                else
+                    DeleteFileW(inner.c_str());
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(folder.c_str());
+    }
+
+    std::wstring path_;
+};
+
+// The whole file; false when it cannot be read.
+bool ReadAll(const std::wstring& path, std::string* text)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    text->clear();
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text->append(buffer, got);
+    CloseHandle(file);
+    return true;
+}
+
+bool IsFolder(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// One request of the session and what the monitor answered.
+struct Exchange {
+    LMREQUEST request;
+    LMRESPONSE response;
+};
+
+// The requests of a session, none of which shows a dialog: the identity,
+// closing a feed notice that is not open (a title with quotes, a line end,
+// a control character and Chinese text), the cancel poll, an unknown code,
+// then copies counted up (their nWParam numbers them), and the shutdown.
+std::vector<LMREQUEST> SessionRequests(int copies)
+{
+    std::vector<LMREQUEST> requests;
+    requests.push_back(MakeRequest(LMCMD_GETIDENTITY));
+    requests.push_back(MakeRequest(LMCMD_FEEDNOTICE, u"进纸 \"标签\"\\\n\x01 end", 1, 1, -3, 0x7FFFFFFF));
+    requests.push_back(MakeRequest(LMCMD_GETCANCEL));
+    requests.push_back(MakeRequest(99, u"not read", 1, 2, 3, 4));
+    for (int i = 0; i < copies; ++i) {
+        LMREQUEST copy{};
+        copy.nCommand = LMCMD_SETCOPIES;
+        copy.u.forward.nWParam = i;
+        copy.u.forward.nLParam = 1000 + i;
+        requests.push_back(copy);
+    }
+    requests.push_back(MakeRequest(LMCMD_SHUTDOWN));
+    return requests;
+}
+
+int32_t ExpectedResult(int32_t command) { return IsKnownCommand(command) ? 1 : 0; }
+
+std::string U8(const std::u16string& text) { return Utf8(std::wstring(text.begin(), text.end())); }
+
+template <size_t N>
+std::string U8(const LMCHAR (&field)[N])
+{
+    return U8(ReadField(field));
+}
+
+int64_t Integer(const JsonValue& object, const char* name)
+{
+    const JsonValue* value = object.Find(name);
+    EXPECT_TRUE(value && value->isInteger) << name;
+    return value && value->isInteger ? value->integer : INT64_MIN;
+}
+
+std::string Text(const JsonValue& object, const char* name)
+{
+    const JsonValue* value = object.Find(name);
+    EXPECT_TRUE(value && value->kind == JsonValue::Kind::String) << name;
+    return value ? value->text : std::string();
+}
+
+// Checks one traced line against the exchange it tells of.
+void ExpectLine(const JsonValue& line, const Exchange& exchange)
+{
+    const LMREQUEST& q = exchange.request;
+    const LMRESPONSE& r = exchange.response;
+    const std::string time = Text(line, "time");
+    EXPECT_TRUE(time.size() == 24 && time[4] == '-' && time[10] == 'T' && time[19] == '.' && time.back() == 'Z')
+        << time;
+    EXPECT_EQ(Integer(line, "cmd"), q.nCommand);
+    EXPECT_GE(Integer(line, "us"), 0);
+    const JsonValue* request = line.Find("request");
+    const JsonValue* response = line.Find("response");
+    ASSERT_TRUE(request && request->kind == JsonValue::Kind::Object);
+    ASSERT_TRUE(response && response->kind == JsonValue::Kind::Object);
+    EXPECT_EQ(Integer(*response, "nResult"), r.nResult);
+    switch (q.nCommand) {
+    case LMCMD_GETIDENTITY:
+        EXPECT_TRUE(request->members.empty());
+        EXPECT_EQ(Text(*response, "szQueryComputer"), U8(r.u.identity.szQueryComputer));
+        EXPECT_EQ(Text(*response, "szQueryUser"), U8(r.u.identity.szQueryUser));
+        break;
+    case LMCMD_FEEDNOTICE:
+        EXPECT_EQ(Text(*request, "szTitle"), U8(q.u.params.szTitle));
+        EXPECT_EQ(Integer(*request, "nParam1"), q.u.params.nParam1);
+        EXPECT_EQ(Integer(*request, "nParam2"), q.u.params.nParam2);
+        EXPECT_EQ(Integer(*request, "nParam3"), q.u.params.nParam3);
+        EXPECT_EQ(Integer(*request, "nParam4"), q.u.params.nParam4);
+        EXPECT_EQ(response->members.size(), 1u);
+        break;
+    case LMCMD_GETCANCEL:
+        EXPECT_EQ(Integer(*response, "nStatus"), r.u.status.nStatus);
+        break;
+    case LMCMD_SETCOPIES:
+        EXPECT_EQ(Integer(*request, "nWParam"), q.u.forward.nWParam);
+        EXPECT_EQ(Integer(*request, "nLParam"), q.u.forward.nLParam);
+        EXPECT_EQ(response->members.size(), 1u);
+        break;
+    default:
+        EXPECT_TRUE(request->members.empty());
+        EXPECT_EQ(response->members.size(), 1u);
+        break;
+    }
+}
+
+// Where QSMON_TRACE points.
+enum class Target {
+    Unset,          // not in the environment
+    Empty,          // set to nothing
+    File,           // a file in the test's folder
+    Folder,         // the test's folder itself
+    MissingFolder,  // a file in a folder that does not exist
+};
+
+struct TraceCase {
+    const char* name;
+    Target target;
+    const wchar_t* maxBytes;  // QSMON_TRACE_MAX_BYTES, or nullptr
+    int copies;
+};
+
+const TraceCase kCases[] = {
+    {"off", Target::Unset, L"4096", 3},
+    {"empty", Target::Empty, nullptr, 3},
+    {"on", Target::File, nullptr, 3},
+    {"folder", Target::Folder, nullptr, 3},
+    {"missing_folder", Target::MissingFolder, nullptr, 3},
+    {"rollover", Target::File, L"1024", 40},
+};
+
+// Cases show under their names.
+void PrintTo(const TraceCase& c, std::ostream* out) { *out << c.name; }
+
+class TracedMonitor : public ::testing::TestWithParam<TraceCase> {};
+
+TEST_P(TracedMonitor, AnswersEveryRequestAndTracesItWhenAsked)
+{
+    const TraceCase& c = GetParam();
+    TempFolder folder;
+    const std::wstring file = folder.Path() + L"\\qsmon-trace.jsonl";
+    const std::wstring older = file + L".1";
+    std::vector<std::pair<std::wstring, std::wstring>> env;
+    switch (c.target) {
+    case Target::Unset: break;
+    case Target::Empty: env.emplace_back(kTraceVariable, L""); break;
+    case Target::File: env.emplace_back(kTraceVariable, file); break;
+    case Target::Folder: env.emplace_back(kTraceVariable, folder.Path()); break;
+    case Target::MissingFolder: env.emplace_back(kTraceVariable, folder.Path() + L"\\none\\trace.jsonl"); break;
+    }
+    if (c.maxBytes)
+        env.emplace_back(kMaxBytesVariable, c.maxBytes);
+    // Nothing of the trace comes from this process's own environment.
+    SetEnvironmentVariableW(kTraceVariable, nullptr);
+    SetEnvironmentVariableW(kMaxBytesVariable, nullptr);
+
+    const std::wstring server = UniqueServerName(L"trace");
+    Process monitor(BinDir() + L"\\qsmon.exe", server, env);
+    ASSERT_TRUE(monitor.Started());
+    ASSERT_TRUE(WaitServing(server)) << "the monitor never answered command 8";
+
+    std::vector<Exchange> exchanges;
+    for (const LMREQUEST& request : SessionRequests(c.copies)) {
+        SCOPED_TRACE(request.nCommand);
+        Exchange exchange{request, {}};
+        ASSERT_EQ(Send(server, request, &exchange.response), RTOU_OK);
+        EXPECT_EQ(exchange.response.nResult, ExpectedResult(request.nCommand));
+        exchanges.push_back(exchange);
+    }
+    EXPECT_TRUE(monitor.WaitExit(10000)) << "the monitor did not end after command 255";
+
+    if (c.target != Target::File) {
+        EXPECT_TRUE(folder.Names().empty()) << "no file is made";
+        EXPECT_TRUE(IsFolder(folder.Path()));
+        return;
+    }
+
+    // The older file first, then the current one; each ends with a whole
+    // line and stays within the bound.
+    const uint64_t bound = c.maxBytes ? std::stoull(c.maxBytes) : (1u << 20);
+    std::vector<JsonValue> lines;
+    bool hasOlder = false;
+    for (const std::wstring& path : {older, file}) {
+        std::string text;
+        if (!ReadAll(path, &text)) {
+            EXPECT_EQ(path, older) << "the trace file is there";
+            continue;
+        }
+        hasOlder = hasOlder || path == older;
+        EXPECT_LE(text.size(), bound);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n') << "no line is split across files";
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            at = end == std::string::npos ? text.size() : end + 1;
+            JsonValue value;
+            ASSERT_TRUE(ParseJson(line, &value) && value.kind == JsonValue::Kind::Object) << line;
+            lines.push_back(value);
+        }
+    }
+    const bool rolls = c.maxBytes != nullptr;
+    EXPECT_EQ(hasOlder, rolls);
+
+    // The lines end with the session's requests in the order sent; before
+    // them come the requests of command 8 that found the monitor serving,
+    // unless the rolling dropped them with the first of the session's.
+    size_t line = lines.size();
+    size_t sent = exchanges.size();
+    while (line > 0 && sent > 0) {
+        --line;
+        --sent;
+        SCOPED_TRACE("request " + std::to_string(sent));
+        ExpectLine(lines[line], exchanges[sent]);
+    }
+    if (rolls) {
+        EXPECT_GT(sent, 0u) << "the oldest lines were dropped";
+        EXPECT_LT(line, 1u);
+    } else {
+        EXPECT_EQ(sent, 0u);
+        EXPECT_GE(line, 1u) << "the command 8 that found the monitor serving";
+        for (size_t i = 0; i < line; ++i)
+            EXPECT_EQ(Integer(lines[i], "cmd"), LMCMD_NOP);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TracedMonitor, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<TraceCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,49 @@
+// qssend --trace-summary: reads the lines of the monitor's traffic trace and
+// tells, per command, how many requests there were, how many were answered
+// with nResult 0, and how long they took. Plain C++: the lines are read with
+// a small JSON reader of its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qssend {
+
+// A JSON value, as far as reading a trace line needs.
+struct JsonValue {
+    enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
+    bool isInteger = false;  // a number without fraction or exponent, within int64_t
+    int64_t integer = 0;
+    bool boolean = false;
+    std::string text;  // a string's text, in UTF-8
+    std::vector<JsonValue> items;
+    std::vector<std::pair<std::string, JsonValue>> members;
+
+    // The member of that name of an object, or nullptr.
+    const JsonValue* Find(const std::string& name) const;
+};
+
+// Reads text as exactly one JSON value (white space around it allowed).
+// False when it is not valid JSON or nests deeper than 64 levels.
+bool ParseJson(const std::string& text, JsonValue* value);
+
+// What --trace-summary takes from one trace line.
+struct TraceEntry {
+    int32_t command = 0;
+    int32_t nResult = 0;
+    int64_t microseconds = 0;
+};
+
+// Reads one line of the trace; false for a line that is not one (torn,
+// not JSON, or without the command, the answer's nResult or the duration).
+bool ReadTraceLine(const std::string& line, TraceEntry* entry);
+
+// The table printed for the contents of one or more trace files: a row per
+// command code seen, with the count, the answers with nResult 0 and the
+// latencies (min, median, p99, max) in milliseconds; then how many lines
+// were read and how many of them were not understood.
+std::string TraceSummary(const std::vector<std::string>& contents);
+
+}  // namespace qssend
