@@ -122,16 +122,18 @@ LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam)
     if (wParam != sizeof(LMNOTIFY) || !IsReadableMemory(notify, sizeof(LMNOTIFY)))
         return 0;
 
+    // The relay always delivers a request: a notification without one is
+    // not the relay's, and answering it would answer whatever message its
+    // handle names.
     void* hMessage = reinterpret_cast<void*>(notify->hMessage);
     const auto* request = reinterpret_cast<const LMREQUEST*>(notify->pRequest);
-    if (request && !IsReadableMemory(request, LM_REQUEST_SIZE))
+    if (!request || !IsReadableMemory(request, LM_REQUEST_SIZE))
         return 0;
 
     LMRESPONSE response;
     std::memset(&response, 0, sizeof response);
     response.nResult = 0;
-    if (request)
-        Dispatch(session, *request, response);
+    Dispatch(session, *request, response);
 
     RtouResponseMessage(session.m_hServer, hMessage, &response, sizeof response);
     RtouCloseMessage(session.m_hServer, hMessage);
