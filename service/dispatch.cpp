@@ -4,7 +4,9 @@
 #include "service/dispatch.h"
 
 #include <cstring>
+#include <new>
 
+#include "base/faultpoint.h"
 #include "service/branches.h"
 #include "service/readable_memory.h"
 #include "service/viewer_bridge.h"
@@ -28,6 +30,9 @@ void Dispatch(CSession& session, const LMREQUEST& request, LMRESPONSE& response)
 {
     const LMPAYLOAD& p = request.u;
     LMRESPBODY& r = response.u;
+    const unsigned throwing = FaultValue(FaultPoint::BranchThrows);
+    if (throwing != 0 && throwing == static_cast<unsigned>(request.nCommand))
+        throw std::bad_alloc();
     int result = 0;
     switch (request.nCommand) {
     case LMCMD_MSGBOX:
@@ -133,7 +138,14 @@ LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam)
     LMRESPONSE response;
     std::memset(&response, 0, sizeof response);
     response.nResult = 0;
-    Dispatch(session, *request, response);
+    try {
+        Dispatch(session, *request, response);
+    } catch (...) {
+        // A branch that failed (out of memory) is answered all the same,
+        // with nResult 0 and nothing else, and the service goes on.
+        std::memset(&response, 0, sizeof response);
+        response.nResult = 0;
+    }
 
     RtouResponseMessage(session.m_hServer, hMessage, &response, sizeof response);
     RtouCloseMessage(session.m_hServer, hMessage);
