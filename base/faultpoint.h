@@ -17,7 +17,7 @@ enum class FaultPoint : unsigned {
     NoticeStartHold,         // a notice thread waits this many ms before it makes its dialog
     ThreadStartFails,        // this many dialog or notice thread starts fail
     BranchThrows,            // the branch of this command throws (a command code; 0 is off)
-    UserNameUnreadable,      // the session's user name cannot be read
+    UserNameUnreadable,      // 1: the session's user name cannot be read; 2: nor the process user's
     ForegroundForcingFails,  // forcing a window to the foreground fails
     Count
 };

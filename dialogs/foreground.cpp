@@ -1,5 +1,7 @@
 #include "dialogs/foreground.h"
 
+#include "base/faultpoint.h"
+
 namespace {
 
 // Attaches the input of one thread to another's for its scope. Neither the
@@ -17,17 +19,26 @@ private:
     DWORD m_to;
 };
 
+// SetForegroundWindow, which the platform's foreground rules may refuse; the
+// test build can have it refused every time.
+void SetForeground(HWND hwnd)
+{
+    if (FaultValue(FaultPoint::ForegroundForcingFails))
+        return;
+    SetForegroundWindow(hwnd);
+}
+
 }  // namespace
 
 void TakeForeground(HWND hwnd, ForegroundTechnique technique)
 {
     if (technique == ForegroundTechnique::Plain) {
-        SetForegroundWindow(hwnd);
+        SetForeground(hwnd);
         return;
     }
     DWORD foregroundThread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
     CAttachedInput attached(GetCurrentThreadId(), foregroundThread);
-    SetForegroundWindow(hwnd);
+    SetForeground(hwnd);
 }
 
 void PlaceTopmost(HWND hwnd)

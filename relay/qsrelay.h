@@ -71,7 +71,8 @@ QSRELAY_API HRTOUSERVER WINAPI RtouInitServerW(const wchar_t* name);
 /* Registers hwnd, a window of this process, to receive each request as
  * message msg, posted to it: wParam = sizeof(LMNOTIFY) of the build (24 or
  * 12), lParam = address of an LMNOTIFY whose hMessage identifies the
- * message, whose pRequest points to the request copied into a zero-filled
+ * message (a random value, not to be guessed from the handle of another
+ * message), whose pRequest points to the request copied into a zero-filled
  * buffer of LM_FRAME_BUFFER bytes (at least 1544; bytes past the frame read
  * as 0), and whose third field holds the frame's length in bytes. The
  * notification and its request stay valid until RtouCloseMessage for that

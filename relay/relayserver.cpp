@@ -1,5 +1,7 @@
 #include "relay/relayserver.h"
 
+#include <ntsecapi.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +20,15 @@ constexpr size_t kMaxInstances = 256;
 constexpr DWORD kDrainMs = 5000;
 
 constexpr ULONG_PTR kWakeKey = 0;
+
+// A handle drawn from the system's random number generator: any program can
+// post the window's message with a handle of its choice, so a handle must
+// not be one that can be guessed from another. False when the generator
+// fails.
+bool RandomHandle(uintptr_t* handle)
+{
+    return RtlGenRandom(handle, sizeof *handle) != FALSE;
+}
 
 }  // namespace
 
@@ -451,7 +462,10 @@ bool CRelayServer::Deliver(Instance* instance, DWORD length)
     auto message = std::make_unique<Message>();
     DecodeRequestFrame(instance->readBuffer, length, message->request);
     do {
-        message->id = m_nextId++;
+        if (!RandomHandle(&message->id)) {
+            Kill(instance);  // no handle, no delivery: the client is dropped unanswered
+            return false;
+        }
     } while (message->id == 0 || m_messages.count(message->id));
     message->instance = instance;
     message->notify.hMessage = message->id;

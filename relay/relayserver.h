@@ -99,12 +99,14 @@ private:
 
     mutable CLock m_lock;
     std::vector<std::unique_ptr<Instance>> m_instances;
+    // The open messages by handle: random values (see Deliver), so that a
+    // handle cannot be told from another, and only these can be answered
+    // or closed.
     std::unordered_map<uintptr_t, std::unique_ptr<Message>> m_messages;
     std::deque<uintptr_t> m_unposted;  // arrived before a window was known
     std::vector<Instance*> m_work;     // answers to send, clients to drop
     HWND m_hwnd = nullptr;
     UINT m_msg = 0;
-    uintptr_t m_nextId = 1;
     size_t m_listening = 0;
     bool m_stopping = false;
     bool m_failed = false;  // the I/O thread had to stop serving

@@ -4,7 +4,9 @@
 #include "service/dispatch.h"
 
 #include <cstring>
+#include <new>
 
+#include "base/faultpoint.h"
 #include "service/branches.h"
 #include "service/readable_memory.h"
 #include "service/trace.h"
@@ -29,6 +31,9 @@ void Dispatch(CSession& session, const LMREQUEST& request, LMRESPONSE& response)
 {
     const LMPAYLOAD& p = request.u;
     LMRESPBODY& r = response.u;
+    const unsigned throwing = FaultValue(FaultPoint::BranchThrows);
+    if (throwing != 0 && throwing == static_cast<unsigned>(request.nCommand))
+        throw std::bad_alloc();
     int result = 0;
     switch (request.nCommand) {
     case LMCMD_MSGBOX:
@@ -131,9 +136,12 @@ LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam)
     if (wParam != sizeof(LMNOTIFY) || !IsReadableMemory(notify, sizeof(LMNOTIFY)))
         return 0;
 
+    // The relay always delivers a request: a notification without one is
+    // not the relay's, and answering it would answer whatever message its
+    // handle names.
     void* hMessage = reinterpret_cast<void*>(notify->hMessage);
     const auto* request = reinterpret_cast<const LMREQUEST*>(notify->pRequest);
-    if (request && !IsReadableMemory(request, LM_REQUEST_SIZE))
+    if (!request || !IsReadableMemory(request, LM_REQUEST_SIZE))
         return 0;
 
     CTrace& trace = Trace();
@@ -141,8 +149,14 @@ LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam)
     LMRESPONSE response;
     std::memset(&response, 0, sizeof response);
     response.nResult = 0;
-    if (request)
+    try {
         Dispatch(session, *request, response);
+    } catch (...) {
+        // A branch that failed (out of memory) is answered all the same,
+        // with nResult 0 and nothing else, and the service goes on.
+        std::memset(&response, 0, sizeof response);
+        response.nResult = 0;
+    }
 
     RtouResponseMessage(session.m_hServer, hMessage, &response, sizeof response);
     // Traced once answered, and before the close frees the request record.

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wtsapi32.h>
 
+#include "base/faultpoint.h"
 #include "service/branches.h"
 #include "service/requestfields.h"
 #include "service/session.h"
@@ -14,9 +15,13 @@ int CSession::GetSessionUserName(wchar_t* buffer, DWORD capacity)
     buffer[0] = L'\0';
     int result = 1;
 
+    // In the test build: 1, the session's query fails; 2, the fallback too.
+    const unsigned unreadable = FaultValue(FaultPoint::UserNameUnreadable);
+
     LPWSTR name = nullptr;
     DWORD bytes = 0;
-    if (WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &name, &bytes) &&
+    if (unreadable == 0 &&
+        WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &name, &bytes) &&
         name) {
         lstrcpynW(buffer, name, static_cast<int>(capacity));
     }
@@ -25,7 +30,9 @@ int CSession::GetSessionUserName(wchar_t* buffer, DWORD capacity)
 
     if (buffer[0] == L'\0') {
         DWORD size = capacity;
-        result = GetUserNameW(buffer, &size) ? 1 : 0;
+        result = unreadable < 2 && GetUserNameW(buffer, &size) ? 1 : 0;
+        if (result == 0)
+            buffer[0] = L'\0';
     }
     return result;
 }

@@ -127,6 +127,11 @@ Outcome PressEscape(HWND dialog)
     return PressKey(dialog, VK_ESCAPE, "Esc");
 }
 
+Outcome PressF1(HWND dialog)
+{
+    return PressKey(dialog, VK_F1, "F1");
+}
+
 Outcome PressAltF4(HWND dialog)
 {
     const KeyMessage keys[] = {

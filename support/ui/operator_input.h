@@ -46,6 +46,8 @@ Outcome SetCheckBox(HWND dialog, int id, bool checked);
 
 Outcome PressEnter(HWND dialog);
 Outcome PressEscape(HWND dialog);
+// F1, which the dialog manager turns into WM_HELP.
+Outcome PressF1(HWND dialog);
 Outcome PressAltF4(HWND dialog);
 
 // Alt+F4 typed on the keyboard, through the system's input queue (SendInput):

@@ -616,6 +616,119 @@ TEST(ForgedNotifications, AddressesThatLeadNowhereAreIgnored)
 }
 
 // ---------------------------------------------------------------------------
+// Notifications that another program posts with a guessed message handle,
+// while a sender's own notification waits behind them: the confirmation
+// holds the request window, so whatever is posted meanwhile waits in its
+// queue, and the forgeries come first. Each forgery is a record that lies in
+// the monitor's memory (planted here), naming one of the first handles; its
+// request is either none or an unknown code, so that an answer it caused
+// would read nResult 0. The sender still gets its own answer.
+
+struct ForgeryCase {
+    const char* name;
+    bool withRequest;  // the forged record points to a request of code 0
+};
+
+void PrintTo(const ForgeryCase& c, std::ostream* os) { *os << c.name; }
+
+class ForgedAnswers : public ::testing::TestWithParam<ForgeryCase> {};
+
+// Records written into another process's memory, freed with the object.
+class PlantedRecords {
+public:
+    PlantedRecords(DWORD processId, size_t size)
+        : m_process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId))
+    {
+        if (m_process)
+            m_remote = VirtualAllocEx(m_process.Get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~PlantedRecords()
+    {
+        if (m_remote)
+            VirtualFreeEx(m_process.Get(), m_remote, 0, MEM_RELEASE);
+    }
+    PlantedRecords(const PlantedRecords&) = delete;
+    PlantedRecords& operator=(const PlantedRecords&) = delete;
+
+    uintptr_t Address() const { return reinterpret_cast<uintptr_t>(m_remote); }
+    bool Write(const std::vector<uint8_t>& bytes)
+    {
+        SIZE_T written = 0;
+        return m_remote && WriteProcessMemory(m_process.Get(), m_remote, bytes.data(), bytes.size(), &written) &&
+               written == bytes.size();
+    }
+
+private:
+    CHandle m_process;
+    void* m_remote = nullptr;
+};
+
+size_t PostedCount(const std::vector<LoggedCall>& calls, const std::string& command)
+{
+    size_t n = 0;
+    for (const LoggedCall& c : calls)
+        n += c.call == "post" && c.Field("cmd") == command;
+    return n;
+}
+
+TEST_P(ForgedAnswers, CannotAnswerAnotherSendersMessage)
+{
+    const ForgeryCase& c = GetParam();
+    RecordedMonitor recorded;
+    QsmonProcess& qsmon = recorded.Process();
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+    const HWND window = RegisteredWindow(recorded.Calls());
+    ASSERT_TRUE(IsWindow(window));
+
+    // The forged notifications, then the request of code 0 they may name.
+    constexpr size_t kGuesses = 64;
+    const size_t requestOffset = kGuesses * sizeof(LMNOTIFY);
+    std::vector<uint8_t> bytes(requestOffset + LM_FRAME_BUFFER, 0);
+    PlantedRecords planted(qsmon.ProcessId(), bytes.size());
+    ASSERT_NE(planted.Address(), 0u) << LastErrorText();
+    for (size_t i = 0; i < kGuesses; ++i) {
+        LMNOTIFY forged{};
+        forged.hMessage = i + 1;
+        forged.pRequest = c.withRequest ? planted.Address() + requestOffset : 0;
+        std::memcpy(bytes.data() + i * sizeof forged, &forged, sizeof forged);
+    }
+    ASSERT_TRUE(planted.Write(bytes)) << LastErrorText();
+
+    const std::wstring title = L"伪造通知";
+    PendingReply confirmation = qsmon.SendAsync(MakeTitledRequest(LMCMD_TAPECHECK, title, 263, 264));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), title), kWindowWaitMs, &dialog)));
+
+    for (size_t i = 0; i < kGuesses; ++i)
+        ASSERT_TRUE(PostMessageW(window, WM_LM_REQUEST, sizeof(LMNOTIFY),
+                                 static_cast<LPARAM>(planted.Address() + i * sizeof(LMNOTIFY))));
+    const size_t nopsBefore = PostedCount(recorded.Calls(), "8");
+    PendingReply victim = qsmon.SendAsync(MakeRequest(LMCMD_NOP));
+    ASSERT_TRUE(WaitFor([&] { return PostedCount(recorded.Calls(), "8") > nopsBefore; }, kWindowWaitMs))
+        << "the sender's request was not posted behind the forgeries";
+
+    ASSERT_TRUE(Succeeded(AnswerDialog(qsmon.ProcessId(), title, OperatorAction::Click(IDCANCEL))));
+    Reply reply;
+    ASSERT_TRUE(confirmation.Wait(kWindowWaitMs, &reply));
+    EXPECT_TRUE(reply.Arrived() && reply.Result() == 1) << "the confirmation: " << reply.Describe();
+    ASSERT_TRUE(victim.Wait(kWindowWaitMs, &reply));
+    EXPECT_TRUE(reply.Arrived() && reply.Result() == 1) << "the sender behind the forgeries: " << reply.Describe();
+
+    ASSERT_TRUE(qsmon.IsRunning()) << "the monitor has ended";
+    const Reply next = qsmon.Send(MakeRequest(LMCMD_NOP));
+    EXPECT_TRUE(next.Arrived() && next.Result() == 1) << "the next request: " << next.Describe();
+    ASSERT_TRUE(Succeeded(qsmon.Shutdown()));
+}
+
+const ForgeryCase kForgeryCases[] = {
+    {"NoRequest", false},
+    {"RequestOfAnUnknownCode", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(GuessedHandles, ForgedAnswers, ::testing::ValuesIn(kForgeryCases),
+                         [](const ::testing::TestParamInfo<ForgeryCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
 // Connections that take a pipe instance and send nothing, and senders that
 // vanish before their answer: the others are served all the while.
 

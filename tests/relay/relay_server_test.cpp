@@ -7,6 +7,8 @@
 #include <cstring>
 #include <cwctype>
 #include <future>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "support/ui/child_process.h"
@@ -190,6 +192,76 @@ TEST(RelayServerCalls, AnswerOnceWithExactlyOneResponseRecord)
     std::memcpy(&received, answer.data(), sizeof received);
     EXPECT_EQ(received.nResult, 1);
     EXPECT_EQ(received.u.status.nStatus, 42);
+    EXPECT_EQ(RtouCloseServer(server), 1);
+}
+
+// Several messages open at once, as when requests queue behind a busy
+// window: their handles are not neighbours of one another, and an answer or
+// close that names a handle near an open one, but not one, fails and harms
+// nothing. Each sender then gets its own answer.
+TEST(RelayServerCalls, HandlesNearAnOpenOneAnswerNothing)
+{
+    const std::wstring name = UniqueName(L"guess");
+    HRTOUSERVER server = RtouInitServerW(name.c_str());
+    ASSERT_NE(server, nullptr);
+    MessageWindow window;
+    ASSERT_EQ(RtouSetWindowCallback(server, window.hwnd(), WM_LM_REQUEST), 1);
+
+    constexpr int kSenders = 8;
+    const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, 8);
+    std::vector<uint8_t> answers[kSenders];
+    std::vector<std::future<int>> senders;
+    for (int i = 0; i < kSenders; ++i)
+        senders.push_back(std::async(std::launch::async, [&, i] {
+            return Exchange(name, frame.data(), static_cast<DWORD>(frame.size()), &answers[i]);
+        }));
+    std::set<uintptr_t> open;
+    for (int i = 0; i < kSenders; ++i) {
+        MSG msg = {};
+        ASSERT_TRUE(WaitForPostedMessage(window.hwnd(), WM_LM_REQUEST, &msg, true)) << "notification " << i;
+        open.insert(reinterpret_cast<const LMNOTIFY*>(msg.lParam)->hMessage);
+    }
+    ASSERT_EQ(open.size(), static_cast<size_t>(kSenders)) << "each message has a handle of its own";
+    EXPECT_EQ(open.count(0), 0u);
+
+    LMRESPONSE forged;
+    std::memset(&forged, 0, sizeof forged);
+    forged.nResult = 0;
+    for (uintptr_t h : open) {
+        for (uintptr_t d : {uintptr_t(1), uintptr_t(2), uintptr_t(3), uintptr_t(4), uintptr_t(8), uintptr_t(16)}) {
+            for (uintptr_t guess : {h + d, h - d, h ^ d}) {
+                if (open.count(guess))
+                    ADD_FAILURE() << "an open handle lies " << d << " away from another";
+                else {
+                    EXPECT_EQ(RtouResponseMessage(server, reinterpret_cast<void*>(guess), &forged, sizeof forged), 0);
+                    EXPECT_EQ(RtouCloseMessage(server, reinterpret_cast<void*>(guess)), 0);
+                }
+            }
+        }
+    }
+
+    // The senders are answered in the order of their handles, each with a
+    // status of its own.
+    std::map<uintptr_t, int32_t> status;
+    for (uintptr_t h : open) {
+        LMRESPONSE response;
+        std::memset(&response, 0, sizeof response);
+        response.nResult = 1;
+        response.u.status.nStatus = 100 + static_cast<int32_t>(status.size());
+        status[h] = response.u.status.nStatus;
+        EXPECT_EQ(RtouResponseMessage(server, reinterpret_cast<void*>(h), &response, sizeof response), 1);
+        EXPECT_EQ(RtouCloseMessage(server, reinterpret_cast<void*>(h)), 1);
+    }
+    std::set<int32_t> received;
+    for (int i = 0; i < kSenders; ++i) {
+        ASSERT_EQ(senders[i].get(), RTOU_OK) << "sender " << i;
+        ASSERT_EQ(answers[i].size(), LM_RESPONSE_SIZE);
+        LMRESPONSE r;
+        std::memcpy(&r, answers[i].data(), sizeof r);
+        EXPECT_EQ(r.nResult, 1) << "sender " << i;
+        received.insert(r.u.status.nStatus);
+    }
+    EXPECT_EQ(received.size(), static_cast<size_t>(kSenders)) << "every sender got its own answer";
     EXPECT_EQ(RtouCloseServer(server), 1);
 }
 

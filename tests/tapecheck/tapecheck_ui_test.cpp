@@ -471,17 +471,6 @@ TEST_F(TapeCheckUiTest, BoxTickedThenClearedIsNotReported)
     EXPECT_TRUE(IdentityBlockIs(reply.response.u.answer, false));
 }
 
-// F1, as the keyboard gives it to the control with the focus.
-Outcome PressF1(HWND dialog)
-{
-    HWND target = FocusedWindow(dialog);
-    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(VK_F1, MAPVK_VK_TO_VSC) & 0xFF) << 16;
-    if (!PostMessageW(target, WM_KEYDOWN, VK_F1, 1 | scan) ||
-        !PostMessageW(target, WM_KEYUP, VK_F1, 1 | scan | (1 << 30) | static_cast<LPARAM>(1u << 31)))
-        return Outcome::Failure("could not post F1: " + LastErrorText());
-    return Outcome::Success();
-}
-
 // F1 shows nothing and ends nothing: the dialog stays up, alone, until the
 // operator answers it.
 TEST_F(TapeCheckUiTest, HelpKeyDoesNothing)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "uiharness/gtest_support.h"
 #include "support/ui/operator_action.h"
@@ -21,6 +22,8 @@ inline const wchar_t kText[] = L"标签即将用完。\n请准备新的标签盒
 // The box shown for one request, with the reply still to come.
 class MessageBoxTest : public MonitorUiTest {
 protected:
+    explicit MessageBoxTest(QsmonProcess::Options options = {}) : MonitorUiTest(std::move(options)) {}
+
     // Holder in front, sends the request and waits for its box, which must
     // take the foreground and stay on top.
     ::testing::AssertionResult Show(const LMREQUEST& request, const std::wstring& title)

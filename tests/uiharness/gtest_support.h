@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "protocol/lmfields.h"
 #include "support/ui/foreground_holder.h"
@@ -62,6 +63,9 @@ inline ::testing::AssertionResult IdentityBlockIs(const LMRESP_ANSWER& a, bool f
 
 class MonitorUiTest : public ::testing::Test {
 protected:
+    // The monitor is qsmon.exe unless the options name another build of it.
+    explicit MonitorUiTest(QsmonProcess::Options options = {}) : qsmon(std::move(options)) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(Succeeded(holder.Start()));
