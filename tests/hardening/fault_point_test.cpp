@@ -15,13 +15,13 @@
 #include "protocol/lmfields.h"
 #include "resources/resource.h"
 #include "uiharness/gtest_support.h"
-#include "uiharness/identity.h"
-#include "uiharness/operator_action.h"
-#include "uiharness/operator_input.h"
-#include "uiharness/paths.h"
-#include "uiharness/requests.h"
-#include "uiharness/text.h"
-#include "uiharness/window_search.h"
+#include "support/ui/identity.h"
+#include "support/ui/operator_action.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/paths.h"
+#include "support/ui/requests.h"
+#include "support/ui/text.h"
+#include "support/ui/window_search.h"
 
 namespace {
 

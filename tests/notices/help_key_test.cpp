@@ -8,9 +8,9 @@
 #include <string>
 
 #include "notices/notice_support.h"
-#include "uiharness/operator_input.h"
-#include "uiharness/requests.h"
-#include "uiharness/window_search.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/requests.h"
+#include "support/ui/window_search.h"
 
 namespace {
 

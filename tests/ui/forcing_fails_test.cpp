@@ -10,8 +10,8 @@
 #include <string>
 
 #include "ui/msgbox_fixture.h"
-#include "uiharness/operator_input.h"
-#include "uiharness/paths.h"
+#include "support/ui/operator_input.h"
+#include "support/ui/paths.h"
 
 namespace {
 
