@@ -46,6 +46,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "dialogs/hookslot.h"
 #include "framework/winthread.h"
 #include "framework/wnd.h"
@@ -109,6 +111,12 @@ void RunConfirmTries(CSession* pSession, ConfirmParent parent, MakeDialog&& make
         Sleep(kConfirmRetryPause);
     }
 }
+
+// Starts a dialog or notice thread: pfnThreadProc with the session as its
+// parameter, at normal priority with the default stack, and the creation
+// flags given. Null when no thread could be started.
+std::unique_ptr<CWinThread> BeginDialogThread(AFX_THREADPROC pfnThreadProc, CSession* pSession,
+                                              DWORD dwCreateFlags = 0);
 
 // For the branches that wait for a dialog thread (message boxes and
 // confirmations): starts pfnThreadProc with the session as its parameter and

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/faultpoint.h"
 #include "base/handle.h"
 #include "dialogs/dakokuprint.h"
 #include "dialogs/dialoghooks.h"
@@ -109,6 +110,8 @@ UINT RunNoticeThread(TDialog* CSession::*pEntry, MakeDialog makeDialog)
         NoticeSettings s;
         if (!ReadNoticeSettings(&s))
             return;
+        if (const unsigned ms = FaultValue(FaultPoint::NoticeStartHold))
+            Sleep(ms);
         TDialog dlg = makeDialog(s);
         CNoticeEntry<TDialog> entry(pEntry, dlg);
         if (entry.IsStored())
@@ -142,8 +145,7 @@ std::unique_ptr<CWinThread> StartNoticeThread(AFX_THREADPROC pfnThreadProc, CSes
 {
     CHandle stored(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     // Suspended until the wait is registered under the thread's id.
-    std::unique_ptr<CWinThread> thread =
-        AfxBeginThread(pfnThreadProc, pSession, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
+    std::unique_ptr<CWinThread> thread = BeginDialogThread(pfnThreadProc, pSession, CREATE_SUSPENDED);
     if (!thread)
         return nullptr;
     StartWait wait{thread->m_nThreadID, stored.Get()};
