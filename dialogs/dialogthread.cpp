@@ -46,7 +46,10 @@ int AnswerConfirmation(CSession& session, AFX_THREADPROC pfnThreadProc, LMRESP_A
 {
     session.m_nDlgResult = -1;
     session.m_nDlgCheck = 0;
-    RunDialogThreadAndWait(pfnThreadProc, &session);
+    if (!RunDialogThreadAndWait(pfnThreadProc, &session)) {
+        answer->nAnswer = -1;
+        return 0;
+    }
 
     answer->nAnswer = session.m_nDlgResult;
     session.FillIdentity(answer);
