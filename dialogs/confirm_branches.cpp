@@ -70,7 +70,7 @@ int RunReprintConfirm(CSession& session, const LMPAYLOAD_PARAMS& payload, int32_
     // Stays -1 unless the operator answers: the dialog could not be created
     // (or its thread not started), and there is no retry.
     session.m_nReprintAnswer = CReprintConfirm::kNoAnswer;
-    RunDialogThreadAndWait(ReprintConfirmThreadProc, &session);
+    const BOOL bStarted = RunDialogThreadAndWait(ReprintConfirmThreadProc, &session);
     *pAnswer = session.m_nReprintAnswer;
-    return 1;
+    return bStarted ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "dialogs/dialogthread.h"
 
+#include "base/faultpoint.h"
 #include "framework/msgwait.h"
 
 HWND GetForegroundOwner(const CSession* pSession)
@@ -14,10 +15,17 @@ HWND GetForegroundOwner(const CSession* pSession)
     return foreground;
 }
 
+std::unique_ptr<CWinThread> BeginDialogThread(AFX_THREADPROC pfnThreadProc, CSession* pSession,
+                                              DWORD dwCreateFlags)
+{
+    if (ConsumeFault(FaultPoint::ThreadStartFails))
+        return nullptr;
+    return AfxBeginThread(pfnThreadProc, pSession, THREAD_PRIORITY_NORMAL, 0, dwCreateFlags, nullptr);
+}
+
 BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CSession* pSession)
 {
-    std::unique_ptr<CWinThread> thread =
-        AfxBeginThread(pfnThreadProc, pSession, THREAD_PRIORITY_NORMAL, 0, 0, nullptr);
+    std::unique_ptr<CWinThread> thread = BeginDialogThread(pfnThreadProc, pSession);
     if (!thread) {
         pSession->m_nDlgResult = -1;
         pSession->m_nDlgCheck = 0;
@@ -38,7 +46,10 @@ int AnswerConfirmation(CSession& session, AFX_THREADPROC pfnThreadProc, LMRESP_A
 {
     session.m_nDlgResult = -1;
     session.m_nDlgCheck = 0;
-    RunDialogThreadAndWait(pfnThreadProc, &session);
+    if (!RunDialogThreadAndWait(pfnThreadProc, &session)) {
+        answer->nAnswer = -1;
+        return 0;
+    }
 
     answer->nAnswer = session.m_nDlgResult;
     session.FillIdentity(answer);

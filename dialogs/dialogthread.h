@@ -25,26 +25,19 @@
 //       ...
 //   }
 //
-// A notice thread, which nobody waits for, uses the frame alone:
-//
-//   UINT TapeFeedThreadProc(LPVOID pParam)
-//   {
-//       auto* pSession = static_cast<CSession*>(pParam);
-//       return RunDialogThread(DialogHookProc, [pSession] {
-//           CTapeFeed dlg(pSession->GetTitle(), ...);
-//           ...publish &dlg in the session under CSessionGuard...
-//           dlg.DoModal();
-//           ...withdraw it under CSessionGuard; from here on reach the
-//              session only through CSessionGuard::GetSession(), which is
-//              null once the request window is gone...
-//       });
-//   }
+// A notice thread, which nobody waits for, uses the frame alone: it runs
+// the dialog that its branch built and stored in the session as it started
+// the thread (dialogs/notice_threads.h), and from then on reaches the
+// session only through CSessionGuard::GetSession(), which is null once the
+// request window is gone.
 //
 // Session fields that other threads may change while a dialog thread runs
 // are read through the accessors of CSession (GetTitle), never directly.
 #pragma once
 
 #include <windows.h>
+
+#include <memory>
 
 #include "dialogs/hookslot.h"
 #include "framework/winthread.h"
@@ -110,6 +103,12 @@ void RunConfirmTries(CSession* pSession, ConfirmParent parent, MakeDialog&& make
     }
 }
 
+// Starts a dialog or notice thread: pfnThreadProc with the session as its
+// parameter, at normal priority with the default stack, and the creation
+// flags given. Null when no thread could be started.
+std::unique_ptr<CWinThread> BeginDialogThread(AFX_THREADPROC pfnThreadProc, CSession* pSession,
+                                              DWORD dwCreateFlags = 0);
+
 // For the branches that wait for a dialog thread (message boxes and
 // confirmations): starts pfnThreadProc with the session as its parameter and
 // waits for it to end, without a time limit. When no thread can be started
@@ -120,7 +119,8 @@ BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CSession* pSession);
 // The rest of a confirmation branch (commands 2, 10, 11, 23) once the session
 // holds what its dialog thread reads: runs pfnThreadProc and waits for it,
 // then answers with the dialog's result and the identity block. A thread
-// that ends without a try (it could not be started, or failed before its
-// first try) answers -1, box not ticked, never an earlier request's answer.
-// Returns 1, the branch's nResult.
+// that ends without a try (it failed before its first try) answers -1, box
+// not ticked, never an earlier request's answer. Returns the branch's
+// nResult: 1, or 0 (answer -1, no identity block) when the thread could not
+// be started.
 int AnswerConfirmation(CSession& session, AFX_THREADPROC pfnThreadProc, LMRESP_ANSWER* answer);

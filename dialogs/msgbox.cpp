@@ -14,7 +14,10 @@ int ShowMessageBox(CSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* 
     const std::wstring title = FieldString(payload.szTitle);
     const std::wstring text = FieldString(payload.szText);
 
-    if (HWND hFeedNotice = session.GetFeedNoticeWindow()) {
+    // A feed notice that was asked for just before is waited for: the box
+    // belongs in front of it, and showing the box on a thread of its own
+    // would take the notice's title and hook slot from it.
+    if (HWND hFeedNotice = session.WaitFeedNoticeOpen()) {
         // No hook and no thread: the platform's modal loop runs here, and
         // requests that arrive meanwhile are served from within it.
         *pAnswer = MessageBoxW(hFeedNotice, text.c_str(), title.c_str(), payload.uType);
@@ -24,7 +27,8 @@ int ShowMessageBox(CSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* 
     session.SetTitle(title);
     session.m_strText = text;
     session.m_uMsgBoxType = payload.uType;
-    RunDialogThreadAndWait(&MsgBoxThreadProc, &session);
+    if (!RunDialogThreadAndWait(&MsgBoxThreadProc, &session))
+        return 0;  // no box could be shown, and nAnswer stays 0
     *pAnswer = session.m_nDlgResult;
     return 1;
 }

@@ -1,7 +1,8 @@
 // The branches of the progress and notice dialogs: commands 3 and 22 (feed
 // and cleaning notices), 5, 13 and 24 (printing dialog), 6, 7, 14 and 25
 // (messages to the printing dialog) and 12 (braille printing notice). None
-// of them waits for the operator; each answers nResult 1.
+// of them waits for the operator; each answers nResult 1, or 0 when the
+// notice's thread could not be started.
 #include "dialogs/notice_threads.h"
 #include "dialogs/printing.h"
 #include "service/branches.h"
@@ -10,12 +11,14 @@
 
 namespace {
 
-// Keeps the thread just started as the last notice thread; when none could
-// be started, the one before stays.
-void KeepNoticeThread(std::unique_ptr<CWinThread>& slot, std::unique_ptr<CWinThread> started)
+// Starts the notice thread of this kind and keeps it as the last notice
+// thread; the branch's nResult. When no thread could be started, the request
+// is not carried out (0) and the session names no notice thread: the one
+// before is no longer the last, and nothing waits for it.
+int StartAndKeepNoticeThread(CSession& session, NoticeKind kind)
 {
-    if (started)
-        slot = std::move(started);
+    session.m_pNoticeThread = StartNoticeThread(kind, session);
+    return session.m_pNoticeThread ? 1 : 0;
 }
 
 // Sends msg to the printing dialog if one is open; an update that comes
@@ -48,9 +51,8 @@ int RunFeedNotice(CSession& session, int32_t command, const LMPAYLOAD_PARAMS& pa
         session.m_nNoticeCommand = command;
     }
     if (payload.nParam2 == 0)
-        KeepNoticeThread(session.m_pNoticeThread, StartNoticeThread(TapeFeedThreadProc, &session));
-    else
-        session.CloseFeedNotice();
+        return StartAndKeepNoticeThread(session, NoticeKind::Feed);
+    session.CloseFeedNotice();
     return 1;
 }
 
@@ -68,8 +70,7 @@ int RunPrinting(CSession& session, int32_t command, const LMPAYLOAD_PARAMS& payl
         }
         session.m_nNoticeCommand = command;
     }
-    KeepNoticeThread(session.m_pNoticeThread, StartNoticeThread(PrintingThreadProc, &session));
-    return 1;
+    return StartAndKeepNoticeThread(session, NoticeKind::Printing);
 }
 
 int RunEnableCancel(CSession& session, const LMPAYLOAD_FORWARD& payload)
@@ -105,6 +106,5 @@ int RunDakokuPrint(CSession& session)
     // shows stays up (a later request closes it as usual).
     session.ClosePrintingDialog();
     session.WaitNoticeThread();
-    KeepNoticeThread(session.m_pNoticeThread, StartNoticeThread(DakokuPrintThreadProc, &session));
-    return 1;
+    return StartAndKeepNoticeThread(session, NoticeKind::DakokuPrint);
 }

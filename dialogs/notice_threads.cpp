@@ -1,118 +1,148 @@
 #include "dialogs/notice_threads.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "base/handle.h"
+#include "base/faultpoint.h"
 #include "dialogs/dakokuprint.h"
 #include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
 #include "dialogs/printing.h"
 #include "dialogs/tapefeed.h"
-#include "framework/msgwait.h"
 #include "protocol/lmproto.h"
 #include "resources/resource.h"
 #include "service/session.h"
 
 namespace {
 
-// The notice thread whose start a branch is waiting for, and the event that
-// tells the branch the thread has stored its dialog. Guarded by the session
-// lock; null when no branch waits.
-struct StartWait {
-    DWORD dwThreadId;
-    HANDLE hStored;
-};
-StartWait* g_pStartWait = nullptr;
-
-// What a notice thread reads from the session as it starts.
-struct NoticeSettings {
-    std::wstring strTitle;
-    int nNoticeCommand = 0;
-    int nFeedKind = 0;
-    int bInstantPrint = 0;
-    int nPrintCopies = 0;
-};
-
-// FALSE when the session is gone (the process is ending).
-BOOL ReadNoticeSettings(NoticeSettings* pSettings)
+// Dialogs built for notice threads that have not taken them over yet, each
+// under its thread's id. Guarded by the session lock.
+// Never destroyed: a notice thread may still look here while the process
+// ends.
+std::vector<std::pair<DWORD, std::unique_ptr<CNoticeDialog>>>& HandedOver()
 {
-    CSessionGuard guard;
-    const CSession* pSession = guard.GetSession();
-    if (!pSession)
-        return FALSE;
-    pSettings->strTitle = pSession->m_strTitle;
-    pSettings->nNoticeCommand = pSession->m_nNoticeCommand;
-    pSettings->nFeedKind = pSession->m_nFeedKind;
-    pSettings->bInstantPrint = pSession->m_bInstantPrint;
-    pSettings->nPrintCopies = pSession->m_nPrintCopies;
-    return TRUE;
+    static auto* dialogs = new std::vector<std::pair<DWORD, std::unique_ptr<CNoticeDialog>>>;
+    return *dialogs;
 }
 
-UINT ChoosePrintingTemplate(const NoticeSettings& s)
+// The dialog handed over to the calling thread, null when there is none.
+std::unique_ptr<CNoticeDialog> TakeHandedOver(const CSessionGuard&)
 {
-    if (s.nNoticeCommand == LMCMD_PRINTINGEX)
-        return IDD_PRINTINGEX;
-    return s.bInstantPrint ? IDD_INSTANTPRINTING : IDD_PRINTING;
-}
-
-UINT ChooseFeedTemplate(const NoticeSettings& s)
-{
-    if (s.nNoticeCommand == LMCMD_CLEANINGNOTICE)
-        return IDD_CLEANING;
-    return s.nFeedKind == 1 ? IDD_TAPEFEEDCUT : IDD_TAPEFEED;
-}
-
-// The dialog's session entry for the scope of its modal run: set on
-// construction, cleared on destruction if it still names the dialog (a newer
-// notice of the same kind may have taken it, or a close operation may have
-// cleared it already). Whatever happens, the entry never names the dialog
-// once the object is gone.
-template <class TDialog>
-class CNoticeEntry {
-public:
-    CNoticeEntry(TDialog* CSession::*pEntry, TDialog& dlg) : m_pEntry(pEntry), m_dlg(dlg)
-    {
-        CSessionGuard guard;
-        if (CSession* pSession = guard.GetSession()) {
-            pSession->*m_pEntry = &m_dlg;
-            m_bStored = TRUE;
+    auto& dialogs = HandedOver();
+    const DWORD dwThreadId = GetCurrentThreadId();
+    for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
+        if (it->first == dwThreadId) {
+            std::unique_ptr<CNoticeDialog> dlg = std::move(it->second);
+            dialogs.erase(it);
+            return dlg;
         }
-        if (g_pStartWait && g_pStartWait->dwThreadId == GetCurrentThreadId())
-            SetEvent(g_pStartWait->hStored);
     }
-    ~CNoticeEntry()
+    return nullptr;
+}
+
+UINT ChoosePrintingTemplate(const CSession& s)
+{
+    if (s.m_nNoticeCommand == LMCMD_PRINTINGEX)
+        return IDD_PRINTINGEX;
+    return s.m_bInstantPrint ? IDD_INSTANTPRINTING : IDD_PRINTING;
+}
+
+UINT ChooseFeedTemplate(const CSession& s)
+{
+    if (s.m_nNoticeCommand == LMCMD_CLEANINGNOTICE)
+        return IDD_CLEANING;
+    return s.m_nFeedKind == 1 ? IDD_TAPEFEEDCUT : IDD_TAPEFEED;
+}
+
+// The dialog of a new notice of this kind, from what the session holds now.
+std::unique_ptr<CNoticeDialog> MakeNoticeDialog(NoticeKind kind, const CSession& s, const CSessionGuard&)
+{
+    switch (kind) {
+    case NoticeKind::Feed:
+        return std::make_unique<CTapeFeed>(s.m_strTitle, ChooseFeedTemplate(s), nullptr);
+    case NoticeKind::Printing:
+        return std::make_unique<CPrinting>(s.m_strTitle, s.m_nPrintCopies, ChoosePrintingTemplate(s), nullptr);
+    case NoticeKind::DakokuPrint:
+        return std::make_unique<CDakokuPrint>(s.m_strTitle, nullptr);
+    }
+    return nullptr;
+}
+
+AFX_THREADPROC NoticeThreadProc(NoticeKind kind)
+{
+    switch (kind) {
+    case NoticeKind::Feed:
+        return TapeFeedThreadProc;
+    case NoticeKind::Printing:
+        return PrintingThreadProc;
+    case NoticeKind::DakokuPrint:
+        break;
+    }
+    return DakokuPrintThreadProc;
+}
+
+// Stores the dialog in the entry of its kind.
+void StoreEntry(CSession& s, NoticeKind kind, CNoticeDialog* pDlg)
+{
+    switch (kind) {
+    case NoticeKind::Feed:
+        s.m_pFeedDlg = static_cast<CTapeFeed*>(pDlg);
+        break;
+    case NoticeKind::Printing:
+        s.m_pPrintingDlg = static_cast<CPrinting*>(pDlg);
+        break;
+    case NoticeKind::DakokuPrint:
+        s.m_pDakokuPrintDlg = static_cast<CDakokuPrint*>(pDlg);
+        break;
+    }
+}
+
+// Clears the entry, if it still names the dialog, as the notice thread is
+// done with it; so the entry never names the dialog once the object is gone.
+template <class TDialog>
+class CClearEntry {
+public:
+    CClearEntry(TDialog* CSession::*pEntry, const CNoticeDialog* pDlg) : m_pEntry(pEntry), m_pDlg(pDlg) {}
+    ~CClearEntry()
     {
         CSessionGuard guard;
         CSession* pSession = guard.GetSession();
-        if (pSession && pSession->*m_pEntry == &m_dlg)
+        if (pSession && pSession->*m_pEntry == m_pDlg)
             pSession->*m_pEntry = nullptr;
     }
-    CNoticeEntry(const CNoticeEntry&) = delete;
-    CNoticeEntry& operator=(const CNoticeEntry&) = delete;
-
-    // FALSE when there was no session to store the dialog in.
-    BOOL IsStored() const { return m_bStored; }
+    CClearEntry(const CClearEntry&) = delete;
+    CClearEntry& operator=(const CClearEntry&) = delete;
 
 private:
     TDialog* CSession::*m_pEntry;
-    TDialog& m_dlg;
-    BOOL m_bStored = FALSE;
+    const CNoticeDialog* m_pDlg;
 };
 
-// The body of every notice thread: reads the settings, builds the dialog
-// with makeDialog(settings), which returns it by value, and runs it while the
-// session entry names it.
-template <class TDialog, class MakeDialog>
-UINT RunNoticeThread(TDialog* CSession::*pEntry, MakeDialog makeDialog)
+// The body of every notice thread: takes over the dialog that the branch
+// built, first of all, so that nothing can leave it unowned; then runs it in
+// the frame. A dialog closed before its window was made ends at once,
+// unseen (CNoticeDialog).
+template <class TDialog>
+UINT RunNoticeThread(TDialog* CSession::*pEntry)
 {
-    return RunDialogThread(DialogHookProc, [pEntry, &makeDialog] {
-        NoticeSettings s;
-        if (!ReadNoticeSettings(&s))
-            return;
-        TDialog dlg = makeDialog(s);
-        CNoticeEntry<TDialog> entry(pEntry, dlg);
-        if (entry.IsStored())
-            dlg.DoModal();  // its result is not used
+    std::unique_ptr<CNoticeDialog> dlg;
+    {
+        CSessionGuard guard;
+        dlg = TakeHandedOver(guard);
+    }
+    if (!dlg)
+        return 0;
+    CClearEntry<TDialog> clear(pEntry, dlg.get());
+    return RunDialogThread(DialogHookProc, [&dlg] {
+        if (const unsigned ms = FaultValue(FaultPoint::NoticeStartHold))
+            Sleep(ms);
+        {
+            CSessionGuard guard;
+            if (!guard.GetSession())
+                return;
+        }
+        dlg->DoModal();  // its result is not used
     });
 }
 
@@ -120,44 +150,38 @@ UINT RunNoticeThread(TDialog* CSession::*pEntry, MakeDialog makeDialog)
 
 UINT PrintingThreadProc(LPVOID)
 {
-    return RunNoticeThread(&CSession::m_pPrintingDlg, [](const NoticeSettings& s) {
-        return CPrinting(s.strTitle, s.nPrintCopies, ChoosePrintingTemplate(s), nullptr);
-    });
+    return RunNoticeThread(&CSession::m_pPrintingDlg);
 }
 
 UINT TapeFeedThreadProc(LPVOID)
 {
-    return RunNoticeThread(&CSession::m_pFeedDlg, [](const NoticeSettings& s) {
-        return CTapeFeed(s.strTitle, ChooseFeedTemplate(s), nullptr);
-    });
+    return RunNoticeThread(&CSession::m_pFeedDlg);
 }
 
 UINT DakokuPrintThreadProc(LPVOID)
 {
-    return RunNoticeThread(&CSession::m_pDakokuPrintDlg,
-                           [](const NoticeSettings& s) { return CDakokuPrint(s.strTitle, nullptr); });
+    return RunNoticeThread(&CSession::m_pDakokuPrintDlg);
 }
 
-std::unique_ptr<CWinThread> StartNoticeThread(AFX_THREADPROC pfnThreadProc, CSession* pSession)
+std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CSession& session)
 {
-    CHandle stored(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    // Suspended until the wait is registered under the thread's id.
-    std::unique_ptr<CWinThread> thread =
-        AfxBeginThread(pfnThreadProc, pSession, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
+    std::unique_ptr<CNoticeDialog> dlg;
+    {
+        CSessionGuard guard;
+        dlg = MakeNoticeDialog(kind, session, guard);
+    }
+    // Suspended until its dialog is in place.
+    std::unique_ptr<CWinThread> thread = BeginDialogThread(NoticeThreadProc(kind), &session, CREATE_SUSPENDED);
     if (!thread)
         return nullptr;
-    StartWait wait{thread->m_nThreadID, stored.Get()};
-    if (stored.IsValid()) {
+    {
         CSessionGuard guard;
-        g_pStartWait = &wait;
+        CNoticeDialog* pDlg = dlg.get();
+        pDlg->SetThreadId(thread->m_nThreadID, guard);
+        HandedOver().emplace_back(thread->m_nThreadID, std::move(dlg));
+        StoreEntry(session, kind, pDlg);
     }
     thread->ResumeThread();
-    if (stored.IsValid()) {
-        const HANDLE handles[2] = {stored.Get(), thread->m_hThread.Get()};
-        WaitHandlingSentMessages(2, handles, kNoticeStartLimitMs);
-        CSessionGuard guard;
-        g_pStartWait = nullptr;
-    }
     return thread;
 }
 

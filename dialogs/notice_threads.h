@@ -3,13 +3,16 @@
 // window's thread closes the notice (message 1126) or the dialog cannot be
 // created.
 //
-// A notice thread reads what it shows from the session as it starts (the
-// title, the template choice, the count), stores its dialog in the session
-// entry before the modal run, and clears the entry, if it still names its
-// dialog, when the run is over. It reaches the session only through the
-// session lock and not at all once the request window is gone, so an older
-// notice that is still up at shutdown is safe; it never keeps the process
-// alive.
+// The branch builds the notice's dialog object from what the session holds
+// as it starts the thread (the title, the template choice, the count), and
+// stores it in the session entry before the thread runs: from then on every
+// close and update finds the notice, and the notice keeps what comes before
+// its window is open (CNoticeDialog) however late its thread gets to make
+// it. The thread takes the object over, runs it, and clears the entry, if it
+// still names the dialog, when the run is over. It reaches the session only
+// through the session lock and not at all once the request window is gone,
+// so an older notice that is still up at shutdown is safe; it never keeps
+// the process alive.
 #pragma once
 
 #include <windows.h>
@@ -32,13 +35,16 @@ UINT DakokuPrintThreadProc(LPVOID pSession);
 // for good. Request window's thread.
 BOOL IsNoticeThreadHeldOpen(const CSession& session);
 
-// Longest wait of StartNoticeThread for the thread to store its dialog.
-constexpr DWORD kNoticeStartLimitMs = 5000;
+// The three kinds of notice, each with its thread procedure and entry.
+enum class NoticeKind {
+    Feed,         // TapeFeedThreadProc, m_pFeedDlg (commands 3, 22)
+    Printing,     // PrintingThreadProc, m_pPrintingDlg (commands 5, 13, 24)
+    DakokuPrint,  // DakokuPrintThreadProc, m_pDakokuPrintDlg (command 12)
+};
 
-// Starts pfnThreadProc with the session as its parameter, and returns once
-// the thread has stored its dialog in the session entry or has ended, so
-// that every later request finds the new notice (a close or update then
-// reaches it even before its window exists). The wait takes the messages
-// sent to the calling thread and gives up after kNoticeStartLimitMs. Null
-// when no thread could be started.
-std::unique_ptr<CWinThread> StartNoticeThread(AFX_THREADPROC pfnThreadProc, CSession* pSession);
+// Starts the notice thread of this kind with the session as its parameter,
+// with the notice's dialog already in its session entry (in place of any
+// older notice of the kind, which stays up unreferenced), and returns without
+// waiting for the thread. Null, with the session as it was, when no thread
+// could be started. Request window's thread.
+std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CSession& session);

@@ -1,8 +1,22 @@
 #include "dialogs/noticedialog.h"
 
 CNoticeDialog::CNoticeDialog(UINT nIDTemplate, const std::wstring& strTitle, CWnd* pParentWnd)
-    : CLMDialog(nIDTemplate, strTitle, pParentWnd), m_dwThreadId(GetCurrentThreadId())
+    : CLMDialog(nIDTemplate, strTitle, pParentWnd), m_hOpened(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
+}
+
+void CNoticeDialog::SetThreadId(DWORD dwThreadId, const CSessionGuard&)
+{
+    m_dwThreadId = dwThreadId;
+}
+
+CHandle CNoticeDialog::DuplicateOpenedEvent(const CSessionGuard&) const
+{
+    HANDLE hCopy = nullptr;
+    if (!m_hOpened.IsValid() || !DuplicateHandle(GetCurrentProcess(), m_hOpened.Get(), GetCurrentProcess(), &hCopy,
+                                                  SYNCHRONIZE, FALSE, 0))
+        return CHandle();
+    return CHandle(hCopy);
 }
 
 HWND CNoticeDialog::RequestClose(const CSessionGuard&)
@@ -54,6 +68,8 @@ BOOL CNoticeDialog::OnInitDialog()
         }
         ApplyPending();
     }
+    if (m_hOpened.IsValid())
+        SetEvent(m_hOpened.Get());
     if (bClose)
         EndDialog(IDOK);
     return TRUE;

@@ -11,12 +11,16 @@
 // guard is the proof that the lock is held. Sending to the notice's window
 // happens after the guard is gone.
 //
-// A notice is open for requests once its initialisation has finished. A
-// close asked for before that is kept, and the notice ends itself as soon as
-// its window exists, without being shown; a derived class keeps updates in
-// the same way (TakePending, ApplyPending). So nothing asked of a notice
-// between the moment its entry is set and the moment its window is ready is
-// lost.
+// The request window's thread builds the notice and sets its entry as it
+// starts the notice's thread (StartNoticeThread), so a request that comes
+// after that finds the notice however late the thread gets to make its
+// window. A notice is open for requests once its initialisation has
+// finished. A close asked for before that is kept, and the notice ends
+// itself as soon as its window exists, without being shown; a derived class
+// keeps updates in the same way (TakePending, ApplyPending). So nothing asked
+// of a notice between the moment its entry is set and the moment its window
+// is ready is lost, and a thread whose notice has been asked to close always
+// ends.
 //
 // Enter and Esc (IDOK, IDCANCEL) do nothing; message 1126 ends the dialog
 // with IDOK.
@@ -26,13 +30,14 @@
 
 #include <string>
 
+#include "base/handle.h"
 #include "dialogs/lmdialog.h"
 #include "protocol/lmproto.h"
 #include "service/session.h"
 
 class CNoticeDialog : public CLMDialog {
 public:
-    // Built on the notice thread that runs it.
+    // Built on the request window's thread, run on its notice thread.
     CNoticeDialog(UINT nIDTemplate, const std::wstring& strTitle, CWnd* pParentWnd);
 
     // ---- Request window's thread, session lock held ------------------------
@@ -45,8 +50,14 @@ public:
     HWND GetOpenWindow(const CSessionGuard& guard) const;
     // TRUE once a close has been asked for.
     BOOL IsCloseRequested(const CSessionGuard& guard) const;
+    // A handle of its own to an event that is set once the notice is open
+    // for requests, for a wait after the lock is released; invalid when none
+    // could be made.
+    CHandle DuplicateOpenedEvent(const CSessionGuard& guard) const;
+    // Names the thread that runs the notice, before the entry is set.
+    void SetThreadId(DWORD dwThreadId, const CSessionGuard& guard);
 
-    // The thread that runs the notice.
+    // The thread that runs the notice; set before any entry names it.
     DWORD GetThreadId() const { return m_dwThreadId; }
 
 protected:
@@ -76,7 +87,9 @@ protected:
     END_MSG_MAP()
 
 private:
-    const DWORD m_dwThreadId;
+    DWORD m_dwThreadId = 0;
+    // Set once the notice is open for requests.
+    CHandle m_hOpened;
     // Guarded by the session lock.
     HWND m_hWndOpen = nullptr;
     BOOL m_bCloseRequested = FALSE;

@@ -34,24 +34,27 @@
 // m_hViewerProcess     none                main: command 17; closed by the destructor  main
 // m_nViewerStatus      0                   main: message 32771                         main
 // m_arrPending         empty               main: commands 18, 20                       main: message 32769
-// m_nPrintCopies       0                   main: commands 5, 24 (session lock)         printing thread at its start (session lock)
+// m_nPrintCopies       0                   main: commands 5, 24 (session lock)         main, as it starts the printing thread
 // m_nReprintAnswer     0                   resume thread, while main waits             main after the wait
 // m_nResumePage        0                   main: command 15                            resume thread, while main waits
 // m_bAttachForeground  0                   main: commands 1, 26                        message-box hook (session lock held)
 // m_hServer            RtouInitServerW     constructor                                 main: every relay call
-// m_pNoticeThread      null                main: commands 3, 5, 12, 13, 22, 24;        main; message-box thread, while main
-//                                          WaitNoticeThread                            waits (is it set?)
-// m_pFeedDlg           null                feed-notice thread (session lock);          main, hooks (session lock)
-//                                          main: CloseFeedNotice (session lock)
-// m_pPrintingDlg       null                printing thread, main: ClosePrintingDialog  main (session lock)
+// m_pNoticeThread      null                main: commands 3, 5, 12, 13, 22, 24 (null   main; message-box thread, while main
+//                                          when the start failed); WaitNoticeThread    waits (is it set?)
+// m_pFeedDlg           null                main: commands 3, 22 as they start the      main, hooks (session lock)
+//                                          thread, CloseFeedNotice; feed-notice
+//                                          thread as it ends (session lock)
+// m_pPrintingDlg       null                main: commands 5, 13, 24, and               main (session lock)
+//                                          ClosePrintingDialog; printing thread as
+//                                          it ends (session lock)
+// m_pDakokuPrintDlg    null                main: command 12, CloseDakokuPrintNotice;   main (session lock)
+//                                          braille-printing thread as it ends
 //                                          (session lock)
-// m_pDakokuPrintDlg    null                braille-printing thread, main:              main (session lock)
-//                                          CloseDakokuPrintNotice (session lock)
 // m_strServerName      the command line    constructor                                 constructor
-// m_nFeedKind          0                   main: commands 3, 22 (session lock)         feed-notice thread at its start (session lock)
-// m_nNoticeCommand     0                   main: commands 3, 5, 13, 22, 24             notice threads at their start
-//                                          (session lock)                              (session lock)
-// m_bInstantPrint      0                   main: commands 5, 13, 24 (session lock)     printing thread at its start (session lock)
+// m_nFeedKind          0                   main: commands 3, 22 (session lock)         main, as it starts the feed-notice thread
+// m_nNoticeCommand     0                   main: commands 3, 5, 13, 22, 24             main, as it starts a notice thread
+//                                          (session lock)
+// m_bInstantPrint      0                   main: commands 5, 13, 24 (session lock)     main, as it starts the printing thread
 //
 // The dialog references are non-owning: a dialog object belongs to the
 // thread that runs it and lives on that thread's stack.
@@ -93,8 +96,15 @@ public:
     void CloseFeedNotice();
     void ClosePrintingDialog();
     void CloseDakokuPrintNotice();
-    // Waits for the last notice thread, if any, then forgets it.
+    // Waits for the last notice thread, if any, then forgets it. The wait is
+    // made only for a thread whose notice has been asked to close or has
+    // ended, so it always ends.
     void WaitNoticeThread();
+    // The open tape-feed notice's window; null when no feed notice is set. A
+    // feed notice that is set but not open yet is waited for until it opens
+    // or its thread ends (it cannot be closed meanwhile: closes come from
+    // this thread).
+    HWND WaitFeedNoticeOpen();
     // The identity block of a confirmation's answer.
     void FillIdentity(LMRESP_ANSWER* answer);
     // The user name of the session the process runs in; 1 on success.

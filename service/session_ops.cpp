@@ -72,6 +72,29 @@ HWND CSession::GetFeedNoticeWindow(const CSessionGuard&) const
     return m_pFeedDlg ? m_pFeedDlg->GetSafeHwnd() : nullptr;
 }
 
+HWND CSession::WaitFeedNoticeOpen()
+{
+    CHandle opened, thread;
+    {
+        CSessionGuard guard;
+        if (!m_pFeedDlg)
+            return nullptr;
+        if (HWND open = m_pFeedDlg->GetOpenWindow(guard))
+            return open;
+        // The entry names the notice until its thread clears it as it ends,
+        // so the thread is still there to be opened.
+        opened = m_pFeedDlg->DuplicateOpenedEvent(guard);
+        thread.Reset(OpenThread(SYNCHRONIZE, FALSE, m_pFeedDlg->GetThreadId()));
+    }
+    if (opened.IsValid() && thread.IsValid()) {
+        // The notice may send to this thread's windows as it opens.
+        const HANDLE handles[2] = {opened.Get(), thread.Get()};
+        WaitHandlingSentMessages(2, handles, INFINITE);
+    }
+    CSessionGuard guard;
+    return m_pFeedDlg ? m_pFeedDlg->GetOpenWindow(guard) : nullptr;
+}
+
 void CSession::WaitNoticeThread()
 {
     if (!m_pNoticeThread)

@@ -23,25 +23,6 @@ using namespace qsnotice;
 
 namespace {
 
-// Sends command 255, runs atAnswer once it is answered, and waits for the
-// process to end; prints how long the end took after the answer. A notice
-// that is still up must never keep the process alive.
-void ShutDownAndExpectExit(const QsmonProcess& qsmon, const std::function<void()>& atAnswer = {})
-{
-    ASSERT_TRUE(Answered(qsmon, MakeRequest(LMCMD_SHUTDOWN)));
-    const auto answered = std::chrono::steady_clock::now();
-    if (atAnswer)
-        atAnswer();
-    DWORD exitCode = 0;
-    ASSERT_TRUE(qsmon.Process().WaitExit(kWindowWaitMs, &exitCode))
-        << "the monitor still runs " << kWindowWaitMs << " ms after answering command 255\n"
-        << DescribeTopLevelWindows(qsmon.ProcessId());
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered);
-    std::printf("[ figure   ] process ended %lld ms after the answer to command 255\n",
-                static_cast<long long>(ms.count()));
-}
-
 class NoticeLifetimeTest : public NoticeTest {};
 class AllTemplatesLifetimeTest : public AllTemplatesTest {};
 
@@ -244,6 +225,43 @@ TEST_F(AllTemplatesLifetimeTest, ShutdownClosesEveryKindOfNotice)
             const WindowInfo w = InspectWindow(dialog, false);
             EXPECT_FALSE(w.Exists() && w.visible) << w.Describe();
         }
+    });
+}
+
+// Every kind of dialog that can be open when command 255 comes: the braille
+// notice, the printing dialog, the feed notice, and a message box that the
+// feed notice owns (the other dialogs hold the request service until they
+// are answered, so 255 cannot come while they are up; it is served here from
+// within the box's modal loop). Each notice is gone, and the last notice
+// thread (the feed notice's) has ended, before 255 is answered; the box,
+// which lives on the request window's thread, ends with the process, and
+// its request is answered too.
+TEST_F(AllTemplatesLifetimeTest, ShutdownWithEveryKindOfDialogOpen)
+{
+    const std::wstring printing = UniqueName(L"打印");
+    const std::wstring braille = UniqueName(L"盲文");
+    const std::wstring feed = UniqueName(L"送带");
+    const std::wstring caption = UniqueName(L"消息");
+    HWND printingDlg = nullptr, brailleDlg = nullptr, feedDlg = nullptr, boxWnd = nullptr;
+
+    ASSERT_TRUE(Answered(qsmon, OpenPrinting(LMCMD_PRINTING, braille, 1)));
+    ASSERT_TRUE(Answered(qsmon, MakeRequest(LMCMD_DAKOKUPRINT)));
+    ASSERT_TRUE(NoticeShown(qsmon, braille, &brailleDlg));
+    ASSERT_TRUE(Opens(qsmon, OpenPrinting(LMCMD_PRINTINGEX, printing, 2), &printingDlg));
+    ASSERT_TRUE(Opens(qsmon, OpenFeedNotice(LMCMD_CLEANINGNOTICE, feed, 0), &feedDlg));
+    PendingReply box = qsmon.SendAsync(MakeMessageBoxRequest(LMCMD_MSGBOXFOREGROUND, caption, L"请确认", MB_OK));
+    ASSERT_TRUE(NoticeShown(qsmon, caption, &boxWnd));
+    ASSERT_EQ(InspectWindow(boxWnd, false).owner, feedDlg);
+
+    ShutDownAndExpectExit(qsmon, [&]() {
+        EXPECT_FALSE(::IsWindow(feedDlg));
+        for (HWND dialog : {printingDlg, brailleDlg}) {
+            const WindowInfo w = InspectWindow(dialog, false);
+            EXPECT_FALSE(w.Exists() && w.visible) << w.Describe();
+        }
+        Reply reply;
+        EXPECT_TRUE(ReplyArrives(box, kWindowWaitMs, &reply));
+        EXPECT_EQ(reply.Result(), 1);
     });
 }
 

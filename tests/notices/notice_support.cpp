@@ -1,6 +1,9 @@
 #include "notices/notice_support.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cwchar>
+#include <utility>
 
 #include "protocol/lmfields.h"
 
@@ -19,8 +22,8 @@ const wchar_t kFeedCutText[] = L"正在传送和裁切标签带。";
 const wchar_t kCleaningText[] = L"进行清洁中";
 const wchar_t kPrintingText[] = L"正在打印";
 
-NoticeTest::NoticeTest(const wchar_t* exeName)
-    : qsmon(QsmonProcess::Options{ProgramPath(exeName), L"", {}, kProcessWaitMs})
+NoticeTest::NoticeTest(const wchar_t* exeName, EnvironmentOverrides environment)
+    : qsmon(QsmonProcess::Options{ProgramPath(exeName), L"", std::move(environment), kProcessWaitMs})
 {
 }
 
@@ -38,9 +41,10 @@ std::wstring CopiesLine(int value)
     return text;
 }
 
-::testing::AssertionResult Answered(const QsmonProcess& qsmon, const LMREQUEST& request, Reply* reply)
+::testing::AssertionResult Answered(const QsmonProcess& qsmon, const LMREQUEST& request, Reply* reply,
+                                    DWORD timeoutMs)
 {
-    Reply r = qsmon.Send(request);
+    Reply r = qsmon.Send(request, timeoutMs);
     if (reply)
         *reply = r;
     if (!r.Arrived())
@@ -49,6 +53,22 @@ std::wstring CopiesLine(int value)
         return ::testing::AssertionFailure() << "command " << request.nCommand << " answered nResult "
                                              << r.Result();
     return ::testing::AssertionSuccess();
+}
+
+void ShutDownAndExpectExit(const QsmonProcess& qsmon, const std::function<void()>& atAnswer, DWORD answerMs)
+{
+    ASSERT_TRUE(Answered(qsmon, MakeRequest(LMCMD_SHUTDOWN), nullptr, answerMs));
+    const auto answered = std::chrono::steady_clock::now();
+    if (atAnswer)
+        atAnswer();
+    DWORD exitCode = 0;
+    ASSERT_TRUE(qsmon.Process().WaitExit(kWindowWaitMs, &exitCode))
+        << "the monitor still runs " << kWindowWaitMs << " ms after answering command 255\n"
+        << DescribeTopLevelWindows(qsmon.ProcessId());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered);
+    std::printf("[ figure   ] process ended %lld ms after the answer to command 255\n",
+                static_cast<long long>(ms.count()));
 }
 
 LMREQUEST OpenFeedNotice(int32_t command, const std::wstring& title, int32_t kind)
@@ -66,9 +86,10 @@ LMREQUEST OpenPrinting(int32_t command, const std::wstring& title, int32_t copie
     return MakeTitledRequest(command, title, 0, copies);
 }
 
-::testing::AssertionResult NoticeShown(const QsmonProcess& qsmon, const std::wstring& title, HWND* found)
+::testing::AssertionResult NoticeShown(const QsmonProcess& qsmon, const std::wstring& title, HWND* found,
+                                       DWORD timeoutMs)
 {
-    Outcome shown = WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), title), kWindowWaitMs, found);
+    Outcome shown = WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), title), timeoutMs, found);
     if (!shown)
         return ::testing::AssertionFailure() << shown.message;
     return ::testing::AssertionSuccess();

@@ -18,10 +18,11 @@
 namespace qsnotice {
 
 // A foreground holder and a running monitor, both ended when the test ends.
-// The monitor is qsmon.exe, or another build of it next to the test.
+// The monitor is qsmon.exe, or another build of it next to the test, started
+// with the environment overrides given.
 class NoticeTest : public ::testing::Test {
 protected:
-    explicit NoticeTest(const wchar_t* exeName = L"qsmon.exe");
+    explicit NoticeTest(const wchar_t* exeName = L"qsmon.exe", qsui::EnvironmentOverrides environment = {});
     void SetUp() override;
 
     // Declared in this order so that the monitor ends before the holder.
@@ -47,7 +48,13 @@ std::wstring CopiesLine(int value);
 // Sends the request and checks that it is answered with nResult 1; the
 // reply goes to *reply when given.
 ::testing::AssertionResult Answered(const qsui::QsmonProcess& qsmon, const LMREQUEST& request,
-                                    qsui::Reply* reply = nullptr);
+                                    qsui::Reply* reply = nullptr, DWORD timeoutMs = qsui::kShortWaitMs * 5);
+
+// Sends command 255, runs atAnswer once it is answered (within answerMs),
+// and waits for the process to end; prints how long the end took after the
+// answer. A notice that is still up must never keep the process alive.
+void ShutDownAndExpectExit(const qsui::QsmonProcess& qsmon, const std::function<void()>& atAnswer = {},
+                           DWORD answerMs = qsui::kShortWaitMs * 5);
 
 // Commands as the print path sends them.
 LMREQUEST OpenFeedNotice(int32_t command, const std::wstring& title, int32_t kind);  // 3, 22
@@ -57,7 +64,7 @@ LMREQUEST OpenPrinting(int32_t command, const std::wstring& title, int32_t copie
 
 // Waits until exactly one visible window of the monitor has this caption.
 ::testing::AssertionResult NoticeShown(const qsui::QsmonProcess& qsmon, const std::wstring& title,
-                                       HWND* found);
+                                       HWND* found, DWORD timeoutMs = qsui::kWindowWaitMs);
 
 // Sends the request that opens a notice, checks that it is answered with
 // nResult 1, and waits until the notice, captioned with the request's title,
