@@ -160,8 +160,7 @@ LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam)
 
     RtouResponseMessage(session.m_hServer, hMessage, &response, sizeof response);
     // Traced once answered, and before the close frees the request record.
-    if (request)
-        trace.Record(start, *request, response);
+    trace.Record(start, *request, response);
     RtouCloseMessage(session.m_hServer, hMessage);
     return 0;
 }
