@@ -54,7 +54,6 @@ trap stop_sessions EXIT
 
 passed=0
 failed=0
-again=()
 # ctest_run PRESET LOG ARGS...: one suite, its output shown with the preset's
 # name in front of each line and kept in LOG; the time it took in LOG.time.
 ctest_run() {
@@ -81,23 +80,13 @@ ctest_count() {
     passed=$((passed + p))
     failed=$((failed + f))
     suite_counts="$p passed, $f failed"
-    # Tests that failed once and passed when run again are named, not
-    # hidden: each is a defect to find.
-    local first final n
-    first=$(sed -nE 's/.*Test +#([0-9]+): .*\*\*\*(Failed|Timeout|Exception).*/\1/p' "$log" | sort -u)
-    final=$(sed -n '/The following tests FAILED:/,$p' "$log" | sed -nE 's/^\[[^]]*\][[:space:]]+([0-9]+) - .*/\1/p' | sort -u)
-    for n in $(comm -23 <(printf '%s\n' $first) <(printf '%s\n' $final)); do
-        again+=("$preset: $(sed -nE "s/.*Test +#$n: ([^ ]+).*/\1/p" "$log" | head -1)")
-    done
 }
 
 # The Windows suites of the two profiles run side by side: each has its own
 # display, prefix and server, and much of a UI test's time is spent waiting
-# (QS_SERIAL_SUITES=1 runs them one after the other). A test that fails is
-# run once more before it counts as failed: under load, Wine has been seen to
-# stall a test program's start for a minute (an open defect); ctest's log
-# still shows every first failure, and a test that reached its time limit
-# shows where each Wine thread waited (wine-test.sh).
+# (QS_SERIAL_SUITES=1 runs them one after the other). Every test runs once: a
+# failure counts. A test that reached its time limit shows in ctest's log
+# where each Wine thread waited (wine-test.sh).
 windows=()
 for s in "${suites[@]}"; do [ "$s" = host ] || windows+=("$s"); done
 step "Windows tests: ${windows[*]:-none}"
@@ -109,7 +98,7 @@ for s in "${windows[@]}"; do
     session="$root/build/$s/wine-session.env"
     sessions+=("$session")
     bash "$root/scripts/wine-session.sh" start "$s" "$session" || { report_times; exit 1; }
-    ctest_run "$s" "$root/build/$s.ctest.log" --repeat until-pass:2 ${QS_CTEST_ARGS:-} &
+    ctest_run "$s" "$root/build/$s.ctest.log" ${QS_CTEST_ARGS:-} &
     jobs_started+=($!)
     [ -n "${QS_SERIAL_SUITES:-}" ] && wait "$!"
 done
@@ -139,10 +128,6 @@ for s in "${suites[@]}"; do
 done
 
 echo
-if [ ${#again[@]} -gt 0 ]; then
-    echo "passed only when run again (${#again[@]}):"
-    printf '  %s\n' "${again[@]}"
-fi
 report_times
 echo "tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
