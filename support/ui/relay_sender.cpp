@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "protocol/lmframe.h"
+
 namespace qsui {
 
 const char* RelayStatusName(int status)
@@ -53,6 +55,21 @@ Reply RelayClient::Send(const LMREQUEST& request, DWORD timeoutMs)
     return reply;
 }
 
+int RelayClient::SendFrame(const void* frame, size_t size, std::vector<uint8_t>* response, DWORD timeoutMs)
+{
+    if (!m_client)
+        return RTOU_E_ARGS;
+    std::vector<uint8_t> buffer(LM_FRAME_MAX);
+    DWORD got = 0;
+    const int status = RtouClientSend(m_client, frame, static_cast<DWORD>(size), buffer.data(),
+                                      static_cast<DWORD>(buffer.size()), &got, timeoutMs);
+    if (response) {
+        buffer.resize(status == RTOU_OK ? got : 0);
+        response->swap(buffer);
+    }
+    return status;
+}
+
 void RelayClient::Close()
 {
     if (m_client) {
@@ -73,6 +90,16 @@ Reply SendRequest(const std::wstring& serverName, const LMREQUEST& request, DWOR
                            std::chrono::steady_clock::now() - start).count();
     DWORD left = spent >= static_cast<long long>(timeoutMs) ? 1 : timeoutMs - static_cast<DWORD>(spent);
     return client.Send(request, left);
+}
+
+int SendFrame(const std::wstring& serverName, const void* frame, size_t size, std::vector<uint8_t>* response,
+              DWORD timeoutMs)
+{
+    RelayClient client;
+    int status = client.Open(serverName, timeoutMs);
+    if (status != RTOU_OK)
+        return status;
+    return client.SendFrame(frame, size, response, timeoutMs);
 }
 
 }  // namespace qsui

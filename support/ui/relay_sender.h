@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
@@ -39,6 +41,9 @@ public:
     int Open(const std::wstring& serverName, DWORD timeoutMs);
     // Sends the whole LMREQUEST (1544 bytes).
     Reply Send(const LMREQUEST& request, DWORD timeoutMs);
+    // Sends a frame of any length as it is; the response's bytes go to
+    // *response when it is given.
+    int SendFrame(const void* frame, size_t size, std::vector<uint8_t>* response, DWORD timeoutMs);
     void Close();
     bool IsOpen() const { return m_client != nullptr; }
 
@@ -49,5 +54,16 @@ private:
 // Opens a connection, sends one request, closes. The time limit covers the
 // connection and the response together.
 Reply SendRequest(const std::wstring& serverName, const LMREQUEST& request, DWORD timeoutMs);
+
+// Opens a connection, sends one frame of any length as it is, closes. Returns
+// the sender API's status; on RTOU_OK the response's bytes (up to the
+// largest frame) go to *response when it is given.
+int SendFrame(const std::wstring& serverName, const void* frame, size_t size, std::vector<uint8_t>* response,
+              DWORD timeoutMs = 10000);
+inline int SendFrame(const std::wstring& serverName, const std::vector<uint8_t>& frame,
+                     std::vector<uint8_t>* response, DWORD timeoutMs = 10000)
+{
+    return SendFrame(serverName, frame.data(), frame.size(), response, timeoutMs);
+}
 
 }  // namespace qsui

@@ -54,32 +54,6 @@ std::wstring Quoted(const std::wstring& text)
     return L"\"" + text + L"\"";
 }
 
-TempFile::TempFile(const wchar_t* prefix)
-{
-    wchar_t folder[MAX_PATH];
-    const DWORD n = GetTempPathW(MAX_PATH, folder);
-    m_path = std::wstring(folder, n < MAX_PATH ? n : 0) + qsui::UniqueName(prefix) + L".txt";
-}
-
-TempFile::~TempFile()
-{
-    DeleteFileW(m_path.c_str());
-}
-
-std::string TempFile::Read() const
-{
-    CHandle file(CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    std::string text;
-    if (!file)
-        return text;
-    char buffer[65536];
-    DWORD read = 0;
-    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
-        text.append(buffer, read);
-    return text;
-}
-
 qsui::Outcome AnswerDialog(DWORD processId, const std::wstring& caption, const qsui::OperatorAction& action,
                            DWORD timeoutMs)
 {

@@ -40,22 +40,6 @@ constexpr unsigned long long kPrivateSlackBytes = 4ull << 20;
 // Text quoted for a command line.
 std::wstring Quoted(const std::wstring& text);
 
-// A new file name in the temporary folder; the file is removed with the
-// object.
-class TempFile {
-public:
-    explicit TempFile(const wchar_t* prefix);
-    ~TempFile();
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    const std::wstring& Path() const { return m_path; }
-    // The whole file as bytes (UTF-8 text); empty when it cannot be read.
-    std::string Read() const;
-
-private:
-    std::wstring m_path;
-};
-
 // Finds the visible window of the process with this caption, waits until
 // it has settled, does what the operator does, and waits until it is gone.
 qsui::Outcome AnswerDialog(DWORD processId, const std::wstring& caption, const qsui::OperatorAction& action,

@@ -124,8 +124,9 @@ protected:
         HWND window = nullptr;
         EXPECT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), notice), kWindowWaitMs, &window)));
         EXPECT_TRUE(Is(qsmon.Send(MakeTitledRequest(LMCMD_FEEDNOTICE, L"", 0, 1)), Plain(1)));
-        if (window)
+        if (window) {
             EXPECT_TRUE(Succeeded(WaitForGone(window, kWindowWaitMs)));
+        }
     }
 
     // Sends a request that waits for a dialog with this caption, acts on it,

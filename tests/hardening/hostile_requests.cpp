@@ -31,23 +31,6 @@ LMREQUEST FilledRequest(int32_t code, uint8_t fill, const std::wstring& prefix)
     return request;
 }
 
-int SendFrame(const std::wstring& server, const std::vector<uint8_t>& frame, std::vector<uint8_t>* response,
-              DWORD timeoutMs)
-{
-    HRTOUCLIENT client = nullptr;
-    int status = RtouClientOpenW(server.c_str(), timeoutMs, &client);
-    if (status != RTOU_OK)
-        return status;
-    std::vector<uint8_t> buffer(2 * LM_RESPONSE_SIZE);
-    DWORD size = 0;
-    status = RtouClientSend(client, frame.data(), static_cast<DWORD>(frame.size()), buffer.data(),
-                            static_cast<DWORD>(buffer.size()), &size, timeoutMs);
-    RtouClientClose(client);
-    if (status == RTOU_OK && response)
-        response->assign(buffer.begin(), buffer.begin() + size);
-    return status;
-}
-
 std::vector<uint8_t> FrameOf(const LMREQUEST& request, size_t length)
 {
     std::vector<uint8_t> frame(length, 0);

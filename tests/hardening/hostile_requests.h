@@ -41,11 +41,6 @@ std::wstring FilledCaption(const LMCHAR (&)[N], const std::wstring& prefix)
 // title field filled by FillField(prefix) when prefix is not empty.
 LMREQUEST FilledRequest(int32_t code, uint8_t fill, const std::wstring& prefix = L"");
 
-// One frame of any length sent through the sender API on a connection of
-// its own; RTOU_OK with the response's bytes, or the sender's status.
-int SendFrame(const std::wstring& server, const std::vector<uint8_t>& frame, std::vector<uint8_t>* response,
-              DWORD timeoutMs = 10000);
-
 // The bytes of a request, cut or zero-padded to `length`.
 std::vector<uint8_t> FrameOf(const LMREQUEST& request, size_t length);
 

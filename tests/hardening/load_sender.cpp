@@ -14,19 +14,9 @@
 #include <string>
 
 #include "hardening/load_run.h"
+#include "support/ui/temp_files.h"
 
 namespace {
-
-bool WriteReport(const std::wstring& path, const std::string& text)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == text.size();
-}
 
 bool ParseNumber(const wchar_t* text, unsigned long long* value)
 {
@@ -78,7 +68,7 @@ int wmain(int argc, wchar_t** argv)
     const std::string text = result.Serialize();
     if (report.empty())
         std::fputs(text.c_str(), stdout);
-    else if (!WriteReport(report, text))
+    else if (!qsui::WriteWholeFile(report, text))
         return 1;
     return result.AllRight() ? 0 : 1;
 }

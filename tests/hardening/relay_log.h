@@ -1,34 +1,21 @@
-// The log of the recording relay (bin/recording), read back: one call per
-// line, with its fields. See relay/recording.cpp for the lines it writes.
+// The monitor beside the recording relay, and the rule its relay log must
+// keep under load.
 #pragma once
-
-#include <windows.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "hardening/hardening_support.h"
 #include "support/ui/qsmon_process.h"
+#include "support/ui/relay_log.h"
 
 namespace qshard {
-
-struct LoggedCall {
-    std::string call;  // "post", "post failed", "RtouResponseMessage", ...
-    std::map<std::string, std::string> fields;
-
-    std::string Field(const std::string& key) const;
-};
-
-std::vector<LoggedCall> ParseRelayLog(const std::string& text);
 
 // Each message posted once, then answered once, then closed once, before
 // its handle is used again, and nothing answered or closed that was not
 // posted. Returns what is wrong, or "". The answers are counted by command.
-std::string CheckEachMessageOnce(const std::vector<LoggedCall>& calls, std::map<std::string, int>* answeredByCommand);
-
-// The request window that the monitor registered, or null.
-HWND RegisteredWindow(const std::vector<LoggedCall>& calls);
+std::string CheckEachMessageOnce(const std::vector<qsui::LoggedCall>& calls,
+                                 std::map<std::string, int>* answeredByCommand);
 
 // The monitor next to the recording relay (bin/recording/qsmon.exe), with
 // a log of its own; started by Process().Start().
@@ -36,10 +23,10 @@ class RecordedMonitor {
 public:
     RecordedMonitor();
     qsui::QsmonProcess& Process() { return m_qsmon; }
-    std::vector<LoggedCall> Calls() const { return ParseRelayLog(m_log.Read()); }
+    std::vector<qsui::LoggedCall> Calls() const { return m_log.Calls(); }
 
 private:
-    TempFile m_log;  // first, so that it outlives the monitor
+    qsui::RelayLogFile m_log;  // first, so that it outlives the monitor
     qsui::QsmonProcess m_qsmon;
 };
 

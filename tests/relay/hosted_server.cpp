@@ -208,45 +208,6 @@ std::vector<int32_t> HostedServer::AnsweredCommands()
     return m_answeredCommands;
 }
 
-int Exchange(const std::wstring& server, const void* frame, DWORD length, std::vector<uint8_t>* response,
-             DWORD timeoutMs)
-{
-    HRTOUCLIENT client = nullptr;
-    int result = RtouClientOpenW(server.c_str(), timeoutMs, &client);
-    if (result != RTOU_OK)
-        return result;
-    std::vector<uint8_t> buffer(LM_FRAME_MAX);
-    DWORD size = 0;
-    result = RtouClientSend(client, frame, length, buffer.data(), static_cast<DWORD>(buffer.size()), &size,
-                            timeoutMs);
-    RtouClientClose(client);
-    if (response) {
-        buffer.resize(result == RTOU_OK ? size : 0);
-        response->swap(buffer);
-    }
-    return result;
-}
-
-HANDLE OpenRawPipe(const std::wstring& server, DWORD timeoutMs)
-{
-    // Server names of the tests need no escapes.
-    const std::wstring path = L"\\\\?\\pipe\\qsrelay\\" + server;
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        HANDLE pipe = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (pipe != INVALID_HANDLE_VALUE) {
-            DWORD mode = PIPE_READMODE_MESSAGE;
-            if (SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr))
-                return pipe;
-            CloseHandle(pipe);
-            return INVALID_HANDLE_VALUE;
-        }
-        if (GetLastError() != ERROR_PIPE_BUSY || GetTickCount64() >= deadline)
-            return INVALID_HANDLE_VALUE;
-        WaitNamedPipeW(path.c_str(), 100);
-    }
-}
-
 std::vector<uint8_t> PatternFrame(int32_t command, size_t length)
 {
     std::vector<uint8_t> frame(length);
@@ -254,13 +215,6 @@ std::vector<uint8_t> PatternFrame(int32_t command, size_t length)
         frame[i] = static_cast<uint8_t>(1 + i % 251);
     std::memcpy(frame.data(), &command, std::min(length, sizeof command));
     return frame;
-}
-
-std::wstring UniqueName(const wchar_t* stem)
-{
-    static std::atomic<unsigned> counter{0};
-    return std::wstring(L"relaytest-") + stem + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(++counter);
 }
 
 }  // namespace relaytest

@@ -21,6 +21,9 @@
 
 #include "protocol/lmframe.h"
 #include "relay/qsrelay.h"
+#include "support/ui/paths.h"
+#include "support/ui/raw_pipe.h"
+#include "support/ui/relay_sender.h"
 
 namespace relaytest {
 
@@ -98,21 +101,19 @@ private:
     std::vector<int32_t> m_answeredCommands;
 };
 
-// One exchange through a fresh client: open, send, close. Returns the
-// RTOU_ code of the first step that failed, or RTOU_OK.
-int Exchange(const std::wstring& server, const void* frame, DWORD length, std::vector<uint8_t>* response,
-             DWORD timeoutMs = 10000);
-
-// Opens the server's pipe directly, in message mode and for blocking I/O,
-// as a client that does not use the relay's sender side; waits for a free
-// instance. INVALID_HANDLE_VALUE when that fails.
-HANDLE OpenRawPipe(const std::wstring& server, DWORD timeoutMs = 10000);
+// Clients: one exchange through a fresh sender connection (open, send,
+// close), and the pipe spoken to directly.
+using qsui::RawPipe;
+using qsui::SendFrame;
 
 // A request frame of length bytes: the command code, then a pattern that
 // never has a zero byte.
 std::vector<uint8_t> PatternFrame(int32_t command, size_t length);
 
 // A server name no other test uses.
-std::wstring UniqueName(const wchar_t* stem);
+inline std::wstring UniqueName(const wchar_t* stem)
+{
+    return qsui::UniqueName(std::wstring(L"relaytest-") + stem);
+}
 
 }  // namespace relaytest

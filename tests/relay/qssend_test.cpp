@@ -11,6 +11,7 @@
 
 #include "support/ui/child_process.h"
 #include "support/ui/paths.h"
+#include "support/ui/temp_files.h"
 #include "hosted_server.h"
 #include "protocol/lmfields.h"
 
@@ -20,6 +21,8 @@ using namespace relaytest;
 using qsui::ChildResult;
 using qsui::ProgramPath;
 using qsui::RunChild;
+using qsui::TempFile;
+using qsui::WriteWholeFile;
 
 const std::u16string kUser = u"us\"er\\\n中\x01\xD83D\xDE00\xDC00";
 const char kUserJson[] = "\"us\\\"er\\\\\\n中\\u0001\xF0\x9F\x98\x80\\udc00\"";
@@ -129,10 +132,10 @@ TEST(Qssend, PrintsItsVersionAlone)
 
 TEST(Qssend, SumsUpTheTraceFilesGiven)
 {
-    wchar_t dir[MAX_PATH];
-    ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
-    const std::wstring path = std::wstring(dir) + L"qssend-trace-" + std::to_wstring(GetCurrentProcessId()) + L".jsonl";
-    const std::wstring older = path + L".1";
+    const TempFile trace(L"qssend-trace", L".jsonl");
+    const TempFile olderTrace(L"qssend-trace", L".jsonl.1");
+    const std::wstring& path = trace.Path();
+    const std::wstring& older = olderTrace.Path();
     const struct {
         const std::wstring& path;
         std::string text;
@@ -140,16 +143,9 @@ TEST(Qssend, SumsUpTheTraceFilesGiven)
         {older, "{\"time\":\"2026-12-17T07:32:35.662Z\",\"cmd\":4,\"request\":{},\"response\":{\"nResult\":1},\"us\":387}\n"},
         {path, "{\"cmd\":4,\"response\":{\"nResult\":0},\"us\":1500}\n{\"cmd\":4,\"resp"},
     };
-    for (const auto& f : files) {
-        HANDLE file = CreateFileW(f.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, f.text.data(), static_cast<DWORD>(f.text.size()), &written, nullptr);
-        CloseHandle(file);
-    }
+    for (const auto& f : files)
+        ASSERT_TRUE(WriteWholeFile(f.path, f.text));
     const ChildResult r = RunChild(Qssend(), {L"--trace-summary", path, older});
-    DeleteFileW(path.c_str());
-    DeleteFileW(older.c_str());
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0u) << r.err;
     EXPECT_EQ(r.out,
@@ -391,9 +387,8 @@ TEST(Qssend, SendsARawFrameUnchanged)
     options.responder = LayoutResponder;
     HostedServer server(UniqueName(L"qssend-raw"), options);
     ASSERT_TRUE(server.registered());
-    wchar_t dir[MAX_PATH];
-    ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
-    const std::wstring path = std::wstring(dir) + L"qssend-raw-" + std::to_wstring(GetCurrentProcessId()) + L".bin";
+    const TempFile frameFile(L"qssend-raw", L".bin");
+    const std::wstring& path = frameFile.Path();
 
     const struct {
         std::vector<uint8_t> frame;
@@ -406,11 +401,7 @@ TEST(Qssend, SendsARawFrameUnchanged)
         {{7, 0, 0}, {}, 3, ""},  // too short: refused by the server
     };
     for (const auto& c : cases) {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, c.frame.data(), static_cast<DWORD>(c.frame.size()), &written, nullptr);
-        CloseHandle(file);
+        ASSERT_TRUE(WriteWholeFile(path, c.frame.data(), c.frame.size()));
         const size_t before = server.ReceivedCount();
         std::vector<std::wstring> arguments = {L"--server", server.name(), L"--raw", path};
         arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
@@ -424,7 +415,6 @@ TEST(Qssend, SendsARawFrameUnchanged)
             EXPECT_TRUE(std::equal(c.frame.begin(), c.frame.end(), last.buffer.begin()));
         }
     }
-    DeleteFileW(path.c_str());
 }
 
 TEST(Qssend, StartsAMonitorAndWaitsUntilItAnswers)

@@ -4,11 +4,11 @@
 
 #include <cstring>
 #include <future>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/ui/paths.h"
+#include "support/ui/relay_log.h"
 #include "posted_message.h"
 #include "protocol/lmframe.h"
 #include "relay/qsrelay.h"
@@ -77,21 +77,12 @@ std::string Hex(const void* p)
     return text;
 }
 
-struct LogLine {
-    unsigned long long time;
-    std::string text;
-};
-
 class RecordingLog : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(relay.Load()) << "the recording relay is missing from bin\\recording";
-        wchar_t dir[MAX_PATH];
-        ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
-        logPath = std::wstring(dir) + L"qsrelay-recording-" + std::to_wstring(GetCurrentProcessId()) + L".log";
-        DeleteFileW(logPath.c_str());
-        SetEnvironmentVariableW(L"QSRELAY_LOG", logPath.c_str());
+        SetEnvironmentVariableW(L"QSRELAY_LOG", log.Path().c_str());
         window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
     }
@@ -103,33 +94,11 @@ protected:
         SetEnvironmentVariableW(L"QSRELAY_CALLBACK_RESULT", nullptr);
         if (window)
             DestroyWindow(window);
-        DeleteFileW(logPath.c_str());
         if (relay.module)
             FreeLibrary(relay.module);
     }
 
-    std::vector<LogLine> ReadLog()
-    {
-        std::vector<LogLine> lines;
-        HANDLE file = CreateFileW(logPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return lines;
-        std::string text;
-        char buffer[4096];
-        DWORD read = 0;
-        while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read)
-            text.append(buffer, read);
-        CloseHandle(file);
-        std::istringstream stream(text);
-        std::string line;
-        while (std::getline(stream, line)) {
-            const size_t space = line.find(' ');
-            LogLine entry{std::stoull(line.substr(0, space)), line.substr(space + 1)};
-            lines.push_back(entry);
-        }
-        return lines;
-    }
+    std::vector<qsui::LoggedCall> ReadLog() const { return log.Calls(); }
 
     // Takes the next notification of the window, waiting up to 10 s.
     const LMNOTIFY* NextNotification()
@@ -141,7 +110,7 @@ protected:
     }
 
     RecordingRelay relay;
-    std::wstring logPath;
+    qsui::RelayLogFile log;
     HWND window = nullptr;
 };
 
@@ -173,12 +142,12 @@ TEST_F(RecordingLog, RecordsEachServerCallAndEachPost)
         "RtouCloseMessage server=" + s + " msg=" + m,
         "RtouCloseServer server=" + s + " window_alive=1",
     };
-    const std::vector<LogLine> lines = ReadLog();
+    const std::vector<qsui::LoggedCall> lines = ReadLog();
     ASSERT_EQ(lines.size(), expected.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].text, expected[i]);
         if (i) {
-            EXPECT_GE(lines[i].time, lines[i - 1].time) << "timestamps run forward";
+            EXPECT_GE(lines[i].micros, lines[i - 1].micros) << "timestamps run forward";
         }
     }
 }
@@ -191,7 +160,7 @@ TEST_F(RecordingLog, TellsWhetherTheWindowStillExistedAtClose)
     DestroyWindow(window);
     window = nullptr;
     EXPECT_EQ(relay.CloseServer(server), 1);
-    const std::vector<LogLine> lines = ReadLog();
+    const std::vector<qsui::LoggedCall> lines = ReadLog();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().text, "RtouCloseServer server=" + Hex(server) + " window_alive=0");
 }
@@ -201,7 +170,7 @@ TEST_F(RecordingLog, InitNullMakesTheServerFail)
     SetEnvironmentVariableW(L"QSRELAY_INIT_NULL", L"1");
     EXPECT_EQ(relay.InitServer(L"relaytest-recording-null"), nullptr);
     EXPECT_EQ(relay.SetWindowCallback(nullptr, window, WM_LM_REQUEST), 0);
-    const std::vector<LogLine> lines = ReadLog();
+    const std::vector<qsui::LoggedCall> lines = ReadLog();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, "RtouInitServerW name=relaytest-recording-null ret=0");
     EXPECT_EQ(lines[1].text, "RtouSetWindowCallback server=0 hwnd=" + Hex(window) + " msg=1125 ret=0");
@@ -240,7 +209,7 @@ TEST_F(RecordingLog, CallbackResultIsReturnedAndRegistersOnlyWhenOne)
         EXPECT_EQ(client.get(), c.registers ? RTOU_OK : RTOU_E_TIMEOUT);
         EXPECT_EQ(relay.CloseServer(server), 1);
     }
-    const std::vector<LogLine> lines = ReadLog();
+    const std::vector<qsui::LoggedCall> lines = ReadLog();
     size_t posts = 0;
     for (const auto& line : lines)
         posts += line.text.rfind("post ", 0) == 0;

@@ -48,7 +48,7 @@ protected:
     {
         const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
         std::vector<uint8_t> response;
-        EXPECT_EQ(Exchange(server.name(), frame.data(), static_cast<DWORD>(frame.size()), &response), RTOU_OK)
+        EXPECT_EQ(SendFrame(server.name(), frame, &response), RTOU_OK)
             << when;
         EXPECT_EQ(response, EchoOf(frame)) << when;
     }
@@ -61,7 +61,7 @@ TEST_F(RelayExchange, RefusesFramesOutsideTheLimitsAndServesOn)
     const size_t lengths[] = {0, 1, 2, 3, LM_FRAME_MAX + 1, 2 * LM_FRAME_MAX, 1 << 20};
     for (size_t length : lengths) {
         const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, length);
-        EXPECT_EQ(Exchange(server.name(), frame.data(), static_cast<DWORD>(length), nullptr), RTOU_E_DISCONNECTED)
+        EXPECT_EQ(SendFrame(server.name(), frame.data(), static_cast<DWORD>(length), nullptr), RTOU_E_DISCONNECTED)
             << length << " bytes";
         ExpectServed("after a refused frame");
     }
@@ -76,7 +76,7 @@ TEST_F(RelayExchange, CopiesAcceptedFramesIntoAZeroFilledBuffer)
     for (size_t length : lengths) {
         frames.push_back(PatternFrame(LMCMD_NOP, length));
         std::vector<uint8_t> response;
-        ASSERT_EQ(Exchange(server.name(), frames.back().data(), static_cast<DWORD>(length), &response), RTOU_OK)
+        ASSERT_EQ(SendFrame(server.name(), frames.back().data(), static_cast<DWORD>(length), &response), RTOU_OK)
             << length << " bytes";
         EXPECT_EQ(response, EchoOf(frames.back())) << length << " bytes";
     }
@@ -101,7 +101,7 @@ TEST_F(RelayExchange, ServesASecondClientWhileTheFirstWaits)
     const std::vector<uint8_t> held = PatternFrame(kHoldCommand, LM_REQUEST_SIZE);
     std::vector<uint8_t> heldResponse;
     auto first = std::async(std::launch::async, [&] {
-        return Exchange(server.name(), held.data(), static_cast<DWORD>(held.size()), &heldResponse);
+        return SendFrame(server.name(), held, &heldResponse);
     });
     ASSERT_TRUE(server.WaitReceived(1));
 
@@ -118,16 +118,14 @@ TEST_F(RelayExchange, DropsOnlyTheAnswerOfAClientThatVanished)
     const int kClients = 8;
     for (int i = 0; i < kClients; ++i) {
         // Sends one request and goes away without waiting for the answer.
-        HANDLE pipe = OpenRawPipe(server.name());
-        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-        const std::vector<uint8_t> frame = NumberedFrame(kHoldCommand, i, 0);
-        DWORD written = 0;
-        EXPECT_TRUE(WriteFile(pipe, frame.data(), static_cast<DWORD>(frame.size()), &written, nullptr));
+        RawPipe pipe(server.name());
+        ASSERT_TRUE(pipe.Connected());
+        EXPECT_TRUE(pipe.Write(NumberedFrame(kHoldCommand, i, 0)));
         // Gone once its request is in the window's hands, before the answer.
         // (A client that leaves before the server has even accepted it may
         // take its request along: that is the pipe's business.)
         const bool received = server.WaitReceived(i + 1);
-        CloseHandle(pipe);
+        pipe.Close();
         ASSERT_TRUE(received) << "request " << i;
     }
     ExpectServed("while the vanished clients' requests are held");
@@ -190,27 +188,22 @@ TEST_F(RelayExchange, HoldsAClientsNextFrameUntilItsFirstIsAnswered)
 {
     // A client that writes three frames without waiting gets three answers,
     // in its order, and the window never has two of its requests at once.
-    HANDLE pipe = OpenRawPipe(server.name());
-    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    RawPipe pipe(server.name());
+    ASSERT_TRUE(pipe.Connected());
     const std::vector<uint8_t> frames[] = {NumberedFrame(kHoldCommand, 7, 0), NumberedFrame(LMCMD_NOP, 7, 1),
                                            NumberedFrame(LMCMD_NOP, 7, 2)};
-    for (const auto& frame : frames) {
-        DWORD written = 0;
-        ASSERT_TRUE(WriteFile(pipe, frame.data(), static_cast<DWORD>(frame.size()), &written, nullptr));
-    }
+    for (const auto& frame : frames)
+        ASSERT_TRUE(pipe.Write(frame));
     ASSERT_TRUE(server.WaitReceived(1));
     ExpectServed("while the first frame is held");
     EXPECT_EQ(server.ReceivedCount(), 2u) << "the held client's next frame reached the window early";
 
     server.ReleaseHeld();
     for (const auto& frame : frames) {
-        std::vector<uint8_t> response(LM_FRAME_MAX);
-        DWORD read = 0;
-        ASSERT_TRUE(ReadFile(pipe, response.data(), static_cast<DWORD>(response.size()), &read, nullptr));
-        response.resize(read);
+        std::vector<uint8_t> response;
+        ASSERT_TRUE(pipe.Read(&response, 30000));
         EXPECT_EQ(response, EchoOf(frame));
     }
-    CloseHandle(pipe);
 }
 
 TEST_F(RelayExchange, TimeOutLeavesTheClientBroken)
@@ -245,7 +238,7 @@ TEST_F(RelayExchange, UnansweredRequestsEndAsTheServerDecides)
     };
     for (const auto& c : cases) {
         const std::vector<uint8_t> frame = PatternFrame(c.command, LM_REQUEST_SIZE);
-        EXPECT_EQ(Exchange(server.name(), frame.data(), static_cast<DWORD>(frame.size()), nullptr, c.timeoutMs),
+        EXPECT_EQ(SendFrame(server.name(), frame, nullptr, c.timeoutMs),
                   c.expected)
             << "command " << c.command;
         ExpectServed("after an unanswered request");
@@ -302,7 +295,7 @@ TEST(RelayClient, SeesTheServerCloseUnderIt)
     ASSERT_EQ(RtouClientOpenW(server->name().c_str(), 30000, &idle), RTOU_OK);
     const std::vector<uint8_t> held = PatternFrame(kHoldCommand, LM_REQUEST_SIZE);
     auto waiting = std::async(std::launch::async, [&] {
-        return Exchange(server->name(), held.data(), static_cast<DWORD>(held.size()), nullptr, 60000);
+        return SendFrame(server->name(), held, nullptr, 60000);
     });
     ASSERT_TRUE(server->WaitReceived(1));
     server.reset();  // closes the server with the held message unanswered

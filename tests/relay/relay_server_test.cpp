@@ -14,6 +14,7 @@
 #include "support/ui/child_process.h"
 #include "support/ui/paths.h"
 #include "hosted_server.h"
+#include "support/ui/temp_files.h"
 #include "posted_message.h"
 
 namespace {
@@ -29,7 +30,7 @@ bool Served(const std::wstring& name)
 {
     const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
     std::vector<uint8_t> response;
-    return Exchange(name, frame.data(), static_cast<DWORD>(frame.size()), &response) == RTOU_OK &&
+    return SendFrame(name, frame, &response) == RTOU_OK &&
            response.size() == LM_RESPONSE_SIZE;
 }
 
@@ -166,7 +167,7 @@ TEST(RelayServerCalls, AnswerOnceWithExactlyOneResponseRecord)
     const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, 8);
     std::vector<uint8_t> answer;
     auto client = std::async(std::launch::async, [&] {
-        return Exchange(name, frame.data(), static_cast<DWORD>(frame.size()), &answer);
+        return SendFrame(name, frame, &answer);
     });
     MSG msg = {};
     ASSERT_TRUE(WaitForPostedMessage(window.hwnd(), WM_LM_REQUEST, &msg, true)) << "no notification";
@@ -213,7 +214,7 @@ TEST(RelayServerCalls, HandlesNearAnOpenOneAnswerNothing)
     std::vector<std::future<int>> senders;
     for (int i = 0; i < kSenders; ++i)
         senders.push_back(std::async(std::launch::async, [&, i] {
-            return Exchange(name, frame.data(), static_cast<DWORD>(frame.size()), &answers[i]);
+            return SendFrame(name, frame, &answers[i]);
         }));
     std::set<uintptr_t> open;
     for (int i = 0; i < kSenders; ++i) {
@@ -273,7 +274,7 @@ TEST(RelayServerCalls, RequestsWaitForTheWindow)
     ASSERT_TRUE(server.opened());
     const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
     auto client = std::async(std::launch::async, [&] {
-        return Exchange(server.name(), frame.data(), static_cast<DWORD>(frame.size()), nullptr, 20000);
+        return SendFrame(server.name(), frame, nullptr, 20000);
     });
     // Give the request time to arrive before there is a window for it.
     EXPECT_EQ(client.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
@@ -292,7 +293,7 @@ TEST(RelayServerCalls, CloseTakesQueuedNotificationsBackOutOfTheWindowsQueue)
     ASSERT_EQ(RtouSetWindowCallback(server, window.hwnd(), WM_LM_REQUEST), 1);
     const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
     auto client = std::async(std::launch::async, [&] {
-        return Exchange(name, frame.data(), static_cast<DWORD>(frame.size()), nullptr, 20000);
+        return SendFrame(name, frame, nullptr, 20000);
     });
     MSG msg;
     ASSERT_TRUE(WaitForPostedMessage(window.hwnd(), WM_LM_REQUEST, &msg, false)) << "no notification";
@@ -308,11 +309,8 @@ TEST(RelayServerCalls, CloseTakesQueuedNotificationsBackOutOfTheWindowsQueue)
 
 TEST(RelayServerCalls, TheRealRelayIgnoresTheRecordingSwitches)
 {
-    wchar_t dir[MAX_PATH];
-    ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
-    const std::wstring log = std::wstring(dir) + L"qsrelay-real-" + std::to_wstring(GetCurrentProcessId()) + L".log";
-    DeleteFileW(log.c_str());
-    SetEnvironmentVariableW(L"QSRELAY_LOG", log.c_str());
+    const qsui::TempFile log(L"qsrelay-real");
+    SetEnvironmentVariableW(L"QSRELAY_LOG", log.Path().c_str());
     SetEnvironmentVariableW(L"QSRELAY_INIT_NULL", L"1");
     SetEnvironmentVariableW(L"QSRELAY_CALLBACK_RESULT", L"2");
     HRTOUSERVER server = RtouInitServerW(UniqueName(L"real").c_str());
@@ -325,7 +323,7 @@ TEST(RelayServerCalls, TheRealRelayIgnoresTheRecordingSwitches)
     SetEnvironmentVariableW(L"QSRELAY_CALLBACK_RESULT", nullptr);
     EXPECT_NE(server, nullptr);
     EXPECT_EQ(registered, 1);
-    EXPECT_EQ(GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES) << "the real relay wrote a log";
+    EXPECT_FALSE(log.Exists()) << "the real relay wrote a log";
 }
 
 TEST(RelayServerProcess, EndsWithoutClosingItsServerAndWithoutHanging)
@@ -342,7 +340,7 @@ TEST(RelayServerProcess, EndsWithoutClosingItsServerAndWithoutHanging)
     ASSERT_NE(idle, nullptr) << "the host never served";
     LMREQUEST shutdown = {};
     shutdown.nCommand = LMCMD_SHUTDOWN;
-    EXPECT_EQ(Exchange(name, &shutdown, sizeof shutdown, nullptr), RTOU_OK);
+    EXPECT_EQ(SendFrame(name, &shutdown, sizeof shutdown, nullptr), RTOU_OK);
 
     const ChildResult result = host.get();
     EXPECT_TRUE(result.finished) << "the host hung on its way out";

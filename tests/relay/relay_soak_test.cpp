@@ -93,17 +93,13 @@ int Traffic(const std::wstring& name, size_t count)
     char response[LM_RESPONSE_SIZE];
     for (size_t i = 0; i < count; ++i) {
         if (i % 128 == 127) {
-            HANDLE pipe = OpenRawPipe(name);
-            DWORD written = 0;
-            if (pipe == INVALID_HANDLE_VALUE ||
-                !WriteFile(pipe, frame.data(), static_cast<DWORD>(frame.size()), &written, nullptr))
+            RawPipe pipe(name);
+            if (!pipe.Write(frame))
                 ++failures;
-            if (pipe != INVALID_HANDLE_VALUE)
-                CloseHandle(pipe);
             continue;
         }
         if (i % 64 == 63) {
-            if (Exchange(name, frame.data(), 2, nullptr) != RTOU_E_DISCONNECTED)
+            if (SendFrame(name, frame.data(), 2, nullptr) != RTOU_E_DISCONNECTED)
                 ++failures;
             continue;
         }

@@ -10,7 +10,8 @@
 
 #include "app/lmuiapp.h"
 #include "relay/qsrelay.h"
-#include "spine/monitor_fixture.h"
+#include "support/text.h"
+#include "support/ui/relay_log.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(StartUp, EmptyCommandLineMakesNoRelayCallAndNoWindow)
     ASSERT_GT(GetModuleFileNameW(relay, relayPath, MAX_PATH), 0u);
     ASSERT_NE(wcsstr(relayPath, L"\\recording\\"), nullptr) << Utf8(relayPath);
 
-    spine::CallLog log;
+    qsui::RelayLogFile log;
     ASSERT_TRUE(SetEnvironmentVariableW(L"QSRELAY_LOG", log.Path().c_str()));
 
     wchar_t* commandLine = GetCommandLineW();

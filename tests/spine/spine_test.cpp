@@ -11,44 +11,48 @@
 
 #include "protocol/lmfields.h"
 #include "relay/qsrelay.h"
-#include "spine/monitor_fixture.h"
-#include "spine/raw_pipe.h"
+#include "support/text.h"
+#include "support/ui/child_process.h"
+#include "support/ui/paths.h"
+#include "support/ui/qsmon_process.h"
+#include "support/ui/raw_pipe.h"
+#include "support/ui/relay_log.h"
+#include "support/ui/relay_sender.h"
+#include "support/ui/requests.h"
+#include "uiharness/gtest_support.h"
 
-using namespace spine;
+using namespace qsui;
 
 namespace {
 
-std::wstring MonitorExe()
-{
-    return BinDir() + L"\\qsmon.exe";
-}
-
 std::wstring RecordingExe()
 {
-    return BinDir() + L"\\recording\\qsmon.exe";
+    return ProgramPath(L"recording\\qsmon.exe");
 }
 
 // A monitor on a fresh server name, serving until the test ends.
 class Monitor : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        server_ = UniqueServerName(L"m");
-        process_.reset(new Process(MonitorExe(), server_));
-        ASSERT_TRUE(process_->Started());
-        ASSERT_TRUE(WaitServing(server_)) << "the monitor never answered command 8";
-    }
+    void SetUp() override { ASSERT_TRUE(Succeeded(qsmon_.Start())); }
     void TearDown() override
     {
-        if (!process_)
-            return;
-        LMRESPONSE r{};
-        Send(server_, MakeRequest(LMCMD_SHUTDOWN), &r, 5000);
-        EXPECT_TRUE(process_->WaitExit(10000)) << "the monitor did not end after command 255";
+        if (qsmon_.IsRunning()) {
+            EXPECT_TRUE(Succeeded(qsmon_.Shutdown())) << "the monitor did not end after command 255";
+        }
     }
 
-    std::wstring server_;
-    std::unique_ptr<Process> process_;
+    // Sends the request; the response when one of 1036 bytes came back.
+    ::testing::AssertionResult Answered(const LMREQUEST& request, LMRESPONSE* response)
+    {
+        const Reply reply = qsmon_.Send(request);
+        if (!reply.Arrived())
+            return ::testing::AssertionFailure() << reply.Describe();
+        *response = reply.response;
+        return ::testing::AssertionSuccess();
+    }
+    const std::wstring& server() const { return qsmon_.ServerName(); }
+
+    QsmonProcess qsmon_;
 };
 
 bool AllZero(const void* p, size_t n)
@@ -70,7 +74,7 @@ TEST_F(Monitor, CommandCodesWithoutABranchAnswerZeroAndNothingElse)
         SCOPED_TRACE(c.code);
         LMRESPONSE r;
         std::memset(&r, 0xCC, sizeof r);
-        ASSERT_EQ(Send(server_, MakeRequest(c.code, u"title", 1, 2, 3, 4), &r), RTOU_OK);
+        ASSERT_TRUE(Answered(MakeTitledRequest(c.code, L"title", 1, 2, 3, 4), &r));
         EXPECT_EQ(r.nResult, c.nResult);
         EXPECT_TRUE(AllZero(&r.u, sizeof r.u)) << "bytes after nResult are cleared";
     }
@@ -97,7 +101,7 @@ TEST_F(Monitor, IdentityQueryPutsComputerAndUserAtTheirOffsets)
 
     std::vector<uint8_t> raw;
     LMREQUEST request = MakeRequest(LMCMD_GETIDENTITY);
-    ASSERT_EQ(SendFrame(server_, &request, sizeof request, &raw), RTOU_OK);
+    ASSERT_EQ(SendFrame(server(), &request, sizeof request, &raw), RTOU_OK);
     ASSERT_EQ(raw.size(), 1036u);
     int32_t result;
     std::memcpy(&result, raw.data(), 4);
@@ -122,7 +126,7 @@ TEST_F(Monitor, FramesOutsideTheLimitsAreRejectedAndServingGoesOn)
             const int32_t nop = LMCMD_NOP;
             std::memcpy(frame.data(), &nop, 4);
         }
-        RawPipe pipe(server_);
+        RawPipe pipe(server());
         ASSERT_TRUE(pipe.Connected());
         std::vector<uint8_t> response;
         const bool answered = pipe.Transact(frame, &response, 3000);
@@ -134,7 +138,7 @@ TEST_F(Monitor, FramesOutsideTheLimitsAreRejectedAndServingGoesOn)
             EXPECT_EQ(result, 1);
         }
         LMRESPONSE r{};
-        ASSERT_EQ(Send(server_, MakeRequest(LMCMD_NOP), &r), RTOU_OK) << "the next request is served";
+        ASSERT_TRUE(Answered(MakeRequest(LMCMD_NOP), &r)) << "the next request is served";
         EXPECT_EQ(r.nResult, 1);
     }
 }
@@ -149,7 +153,7 @@ TEST_F(Monitor, StringsWithoutTerminatingZeroAreServed)
         std::vector<uint8_t> frame(1544, 0x41);
         std::memcpy(frame.data(), &c.code, 4);
         std::vector<uint8_t> response;
-        ASSERT_EQ(SendFrame(server_, frame.data(), frame.size(), &response), RTOU_OK);
+        ASSERT_EQ(SendFrame(server(), frame, &response), RTOU_OK);
         ASSERT_EQ(response.size(), 1036u);
         int32_t result;
         std::memcpy(&result, response.data(), 4);
@@ -161,24 +165,24 @@ TEST_F(Monitor, ClientThatVanishesMidRequestCostsOnlyItsAnswer)
 {
     for (int i = 0; i < 20; ++i) {
         {
-            RawPipe pipe(server_);
+            RawPipe pipe(server());
             ASSERT_TRUE(pipe.Connected());
             LMREQUEST request = MakeRequest(LMCMD_GETIDENTITY);
             ASSERT_TRUE(pipe.Write(&request, sizeof request));
         }  // gone before its answer
         LMRESPONSE r{};
-        ASSERT_EQ(Send(server_, MakeRequest(LMCMD_NOP), &r), RTOU_OK);
+        ASSERT_TRUE(Answered(MakeRequest(LMCMD_NOP), &r));
         EXPECT_EQ(r.nResult, 1);
     }
-    EXPECT_EQ(process_->ExitCode(), STILL_ACTIVE);
+    EXPECT_TRUE(qsmon_.IsRunning());
 }
 
 TEST_F(Monitor, SecondClientIsServedWhileTheFirstIsConnected)
 {
-    RawPipe first(server_);
+    RawPipe first(server());
     ASSERT_TRUE(first.Connected());
     LMRESPONSE r{};
-    ASSERT_EQ(Send(server_, MakeRequest(LMCMD_NOP), &r), RTOU_OK);
+    ASSERT_TRUE(Answered(MakeRequest(LMCMD_NOP), &r));
     EXPECT_EQ(r.nResult, 1);
     LMREQUEST request = MakeRequest(LMCMD_NOP);
     std::vector<uint8_t> frame(reinterpret_cast<uint8_t*>(&request), reinterpret_cast<uint8_t*>(&request) + 4);
@@ -190,52 +194,43 @@ TEST_F(Monitor, SecondClientIsServedWhileTheFirstIsConnected)
 
 class Recorded : public ::testing::Test {
 protected:
-    std::unique_ptr<Process> Start(const std::wstring& commandLine,
-                                   std::vector<std::pair<std::wstring, std::wstring>> env = {})
+    // The recording monitor with commandLine as its whole command line,
+    // logging to this test's log.
+    static QsmonProcess::Options Recording(const std::wstring& commandLine, const RelayLogFile& log,
+                                           EnvironmentOverrides environment = {})
     {
-        env.emplace_back(L"QSRELAY_LOG", log_.Path());
-        return std::unique_ptr<Process>(new Process(RecordingExe(), commandLine, env));
+        environment.emplace_back(L"QSRELAY_LOG", log.Path());
+        QsmonProcess::Options options;
+        options.exePath = RecordingExe();
+        options.serverName = commandLine;
+        options.environment = environment;
+        return options;
     }
-    std::vector<std::string> CallsNamed(const std::string& call) const
-    {
-        std::vector<std::string> found;
-        for (const auto& line : log_.Calls())
-            if (IsCall(line, call))
-                found.push_back(line);
-        return found;
-    }
-    HWND RequestWindow() const
-    {
-        auto lines = CallsNamed("RtouSetWindowCallback");
-        if (lines.empty())
-            return nullptr;
-        return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(Field(lines[0], "hwnd"), nullptr, 16)));
-    }
+    QsmonProcess::Options Recording(const std::wstring& commandLine) const { return Recording(commandLine, log_); }
+    std::vector<LoggedCall> CallsNamed(const std::string& call) const { return qsui::CallsNamed(log_.Calls(), call); }
 
-    CallLog log_;
+    RelayLogFile log_;  // first, so that it outlives the monitor
 };
 
 TEST_F(Recorded, CommandLineReachesTheRelayUnchanged)
 {
     const std::wstring names[] = {
-        UniqueServerName(L"with spaces") + L" and more",
-        L"\"" + UniqueServerName(L"quoted") + L"\" \"x\"",
-        L"C:\\Program Files\\qsmon.exe " + UniqueServerName(L"path"),
+        UniqueName(L"with spaces") + L" and more",
+        L"\"" + UniqueName(L"quoted") + L"\" \"x\"",
+        L"C:\\Program Files\\qsmon.exe " + UniqueName(L"path"),
     };
     for (const std::wstring& name : names) {
         SCOPED_TRACE(Utf8(name));
-        CallLog log;
-        std::unique_ptr<Process> p(new Process(RecordingExe(), name, {{L"QSRELAY_LOG", log.Path()}}));
-        ASSERT_TRUE(WaitServing(name));
-        auto calls = log.Calls();
+        RelayLogFile log;
+        QsmonProcess qsmon(Recording(name, log));
+        ASSERT_TRUE(Succeeded(qsmon.Start()));
+        const std::vector<LoggedCall> calls = log.Calls();
         ASSERT_FALSE(calls.empty());
-        ASSERT_TRUE(IsCall(calls[0], "RtouInitServerW"));
-        const std::string& line = calls[0];
+        ASSERT_EQ(calls[0].call, "RtouInitServerW");
+        const std::string& line = calls[0].text;
         size_t from = line.find(" name=") + 6, to = line.rfind(" ret=");
         EXPECT_EQ(line.substr(from, to - from), Utf8(name));
-        LMRESPONSE r{};
-        Send(name, MakeRequest(LMCMD_SHUTDOWN), &r);
-        EXPECT_TRUE(p->WaitExit(10000));
+        EXPECT_TRUE(Succeeded(qsmon.Shutdown()));
     }
 }
 
@@ -243,62 +238,60 @@ TEST_F(Recorded, RegistrationFailureEndsTheProcessWithOneServerClose)
 {
     for (const wchar_t* value : {L"0", L"2"}) {
         SCOPED_TRACE(Utf8(value));
-        CallLog log;
-        std::unique_ptr<Process> p(new Process(RecordingExe(), UniqueServerName(L"reg"),
-                                               {{L"QSRELAY_LOG", log.Path()}, {L"QSRELAY_CALLBACK_RESULT", value}}));
-        ASSERT_TRUE(p->WaitExit(10000));
-        auto calls = log.Calls();
+        RelayLogFile log;
+        ChildProcess p;
+        ASSERT_TRUE(Succeeded(p.Start(RecordingExe(), UniqueName(L"reg"),
+                                      {{L"QSRELAY_LOG", log.Path()}, {L"QSRELAY_CALLBACK_RESULT", value}})));
+        ASSERT_TRUE(p.WaitExit(kProcessWaitMs));
+        const std::vector<LoggedCall> calls = log.Calls();
         ASSERT_EQ(calls.size(), 3u);
-        EXPECT_TRUE(IsCall(calls[0], "RtouInitServerW"));
-        EXPECT_TRUE(IsCall(calls[1], "RtouSetWindowCallback"));
-        EXPECT_EQ(Field(calls[1], "msg"), "1125");
-        ASSERT_TRUE(IsCall(calls[2], "RtouCloseServer"));
-        EXPECT_EQ(Field(calls[2], "server"), Field(calls[0], "ret"));
+        EXPECT_EQ(calls[0].call, "RtouInitServerW");
+        EXPECT_EQ(calls[1].call, "RtouSetWindowCallback");
+        EXPECT_EQ(calls[1].Field("msg"), "1125");
+        ASSERT_EQ(calls[2].call, "RtouCloseServer");
+        EXPECT_EQ(calls[2].Field("server"), calls[0].Field("ret"));
     }
 }
 
 TEST_F(Recorded, NoServerMeansNoServerClose)
 {
-    auto p = Start(UniqueServerName(L"null"), {{L"QSRELAY_INIT_NULL", L"1"}});
-    ASSERT_TRUE(p->WaitExit(10000));
+    ChildProcess p;
+    ASSERT_TRUE(Succeeded(p.Start(RecordingExe(), UniqueName(L"null"),
+                                  {{L"QSRELAY_LOG", log_.Path()}, {L"QSRELAY_INIT_NULL", L"1"}})));
+    ASSERT_TRUE(p.WaitExit(kProcessWaitMs));
     EXPECT_TRUE(CallsNamed("RtouCloseServer").empty());
     ASSERT_EQ(CallsNamed("RtouSetWindowCallback").size(), 1u);
-    EXPECT_NE(Field(CallsNamed("RtouSetWindowCallback")[0], "ret"), "1");
+    EXPECT_NE(CallsNamed("RtouSetWindowCallback")[0].Field("ret"), "1");
 }
 
 TEST_F(Recorded, RequestWindowIsHiddenWithZeroSize)
 {
-    const std::wstring server = UniqueServerName(L"win");
-    auto p = Start(server);
-    ASSERT_TRUE(WaitServing(server));
-    HWND hwnd = RequestWindow();
+    QsmonProcess qsmon(Recording(UniqueName(L"win")));
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+    HWND hwnd = RegisteredWindow(log_.Calls());
     ASSERT_TRUE(IsWindow(hwnd));
     EXPECT_FALSE(IsWindowVisible(hwnd));
     RECT rc;
     ASSERT_TRUE(GetWindowRect(hwnd, &rc));
     EXPECT_EQ(rc.right - rc.left, 0);
     EXPECT_EQ(rc.bottom - rc.top, 0);
-    LMRESPONSE r{};
-    Send(server, MakeRequest(LMCMD_SHUTDOWN), &r);
-    EXPECT_TRUE(p->WaitExit(10000));
+    EXPECT_TRUE(Succeeded(qsmon.Shutdown()));
 }
 
 TEST_F(Recorded, WrongNotificationIsNeitherAnsweredNorClosed)
 {
-    const std::wstring server = UniqueServerName(L"notify");
-    auto p = Start(server);
-    ASSERT_TRUE(WaitServing(server));
-    HWND hwnd = RequestWindow();
+    QsmonProcess qsmon(Recording(UniqueName(L"notify")));
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+    HWND hwnd = RegisteredWindow(log_.Calls());
     ASSERT_TRUE(IsWindow(hwnd));
     const size_t wrongSize = sizeof(LMNOTIFY) == 24 ? 12 : 24;
     // Posted the way the relay posts; the monitor must not read either.
     ASSERT_TRUE(PostMessageW(hwnd, WM_LM_REQUEST, wrongSize, 0x10));
     ASSERT_TRUE(PostMessageW(hwnd, WM_LM_REQUEST, sizeof(LMNOTIFY), 0));
-    LMRESPONSE r{};
-    ASSERT_EQ(Send(server, MakeRequest(LMCMD_NOP), &r), RTOU_OK);
-    EXPECT_EQ(r.nResult, 1);
-    Send(server, MakeRequest(LMCMD_SHUTDOWN), &r);
-    ASSERT_TRUE(p->WaitExit(10000));
+    const Reply nop = qsmon.Send(MakeRequest(LMCMD_NOP));
+    ASSERT_TRUE(nop.Arrived()) << nop.Describe();
+    EXPECT_EQ(nop.Result(), 1);
+    ASSERT_TRUE(Succeeded(qsmon.Shutdown()));
     // Every answer and close belongs to a notification the relay posted.
     // Counted once the monitor has ended: the client has its answer before
     // the monitor closes the message, so a count taken earlier can miss the
@@ -309,29 +302,28 @@ TEST_F(Recorded, WrongNotificationIsNeitherAnsweredNorClosed)
 
 TEST_F(Recorded, ShutdownAnswersThenPausesThenDestroysTheWindowThenClosesTheServer)
 {
-    const std::wstring server = UniqueServerName(L"end");
-    auto p = Start(server);
-    ASSERT_TRUE(WaitServing(server));
-    LMRESPONSE r{};
-    ASSERT_EQ(Send(server, MakeRequest(LMCMD_SHUTDOWN), &r), RTOU_OK);
-    EXPECT_EQ(r.nResult, 1);
-    ASSERT_TRUE(p->WaitExit(10000));
+    QsmonProcess qsmon(Recording(UniqueName(L"end")));
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+    const Reply reply = qsmon.Send(MakeRequest(LMCMD_SHUTDOWN));
+    ASSERT_TRUE(reply.Arrived()) << reply.Describe();
+    EXPECT_EQ(reply.Result(), 1);
+    ASSERT_TRUE(qsmon.Process().WaitExit(kProcessWaitMs));
 
     int64_t answered = -1, closed = -1;
-    std::string closeLine;
-    for (const auto& entry : log_.Timed()) {
-        if (IsCall(entry.second, "RtouResponseMessage") && Field(entry.second, "cmd") == "255")
-            answered = entry.first;
-        if (IsCall(entry.second, "RtouCloseServer")) {
+    std::string closeAlive;
+    for (const LoggedCall& entry : log_.Calls()) {
+        if (entry.call == "RtouResponseMessage" && entry.Field("cmd") == "255")
+            answered = static_cast<int64_t>(entry.micros);
+        if (entry.call == "RtouCloseServer") {
             EXPECT_EQ(closed, -1) << "the server is closed once";
-            closed = entry.first;
-            closeLine = entry.second;
+            closed = static_cast<int64_t>(entry.micros);
+            closeAlive = entry.Field("window_alive");
         }
     }
     ASSERT_GE(answered, 0);
     ASSERT_GE(closed, 0);
     EXPECT_GE(closed - answered, 500000) << "the pause comes after the answer";
-    EXPECT_EQ(Field(closeLine, "window_alive"), "0") << "the window is destroyed before the server closes";
+    EXPECT_EQ(closeAlive, "0") << "the window is destroyed before the server closes";
 }
 
 }  // namespace

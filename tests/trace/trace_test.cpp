@@ -12,11 +12,14 @@
 
 #include "protocol/lmfields.h"
 #include "relay/qsrelay.h"
-#include "spine/monitor_fixture.h"
 #include "support/text.h"
+#include "support/ui/qsmon_process.h"
+#include "support/ui/requests.h"
+#include "support/ui/temp_files.h"
 #include "tools/qssend/trace_summary.h"
+#include "uiharness/gtest_support.h"
 
-using namespace spine;
+using namespace qsui;
 using qssend::JsonValue;
 using qssend::ParseJson;
 
@@ -24,76 +27,6 @@ namespace {
 
 const wchar_t kTraceVariable[] = L"QSMON_TRACE";
 const wchar_t kMaxBytesVariable[] = L"QSMON_TRACE_MAX_BYTES";
-
-// A fresh folder in the temporary folder, removed with the files in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        path_ = std::wstring(temp) + UniqueServerName(L"trace");
-        CreateDirectoryW(path_.c_str(), nullptr);
-    }
-    ~TempFolder() { Remove(path_); }
-    const std::wstring& Path() const { return path_; }
-
-    // The names of what the folder holds.
-    std::vector<std::wstring> Names() const
-    {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..")
-                names.push_back(name);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-        return names;
-    }
-
-private:
-    void Remove(const std::wstring& folder) const
-    {
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = found.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                const std::wstring inner = folder + L"\\" + name;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    Remove(inner);
-                else
-                    DeleteFileW(inner.c_str());
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryW(folder.c_str());
-    }
-
-    std::wstring path_;
-};
-
-// The whole file; false when it cannot be read.
-bool ReadAll(const std::wstring& path, std::string* text)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    text->clear();
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        text->append(buffer, got);
-    CloseHandle(file);
-    return true;
-}
 
 bool IsFolder(const std::wstring& path)
 {
@@ -115,9 +48,9 @@ std::vector<LMREQUEST> SessionRequests(int copies)
 {
     std::vector<LMREQUEST> requests;
     requests.push_back(MakeRequest(LMCMD_GETIDENTITY));
-    requests.push_back(MakeRequest(LMCMD_FEEDNOTICE, u"进纸 \"标签\"\\\n\x01 end", 1, 1, -3, 0x7FFFFFFF));
+    requests.push_back(MakeTitledRequest(LMCMD_FEEDNOTICE, L"进纸 \"标签\"\\\n\x01 end", 1, 1, -3, 0x7FFFFFFF));
     requests.push_back(MakeRequest(LMCMD_GETCANCEL));
-    requests.push_back(MakeRequest(99, u"not read", 1, 2, 3, 4));
+    requests.push_back(MakeTitledRequest(99, L"not read", 1, 2, 3, 4));
     for (int i = 0; i < copies; ++i) {
         LMREQUEST copy{};
         copy.nCommand = LMCMD_SETCOPIES;
@@ -230,10 +163,10 @@ class TracedMonitor : public ::testing::TestWithParam<TraceCase> {};
 TEST_P(TracedMonitor, AnswersEveryRequestAndTracesItWhenAsked)
 {
     const TraceCase& c = GetParam();
-    TempFolder folder;
+    TempFolder folder(L"qsmon-trace");
     const std::wstring file = folder.Path() + L"\\qsmon-trace.jsonl";
     const std::wstring older = file + L".1";
-    std::vector<std::pair<std::wstring, std::wstring>> env;
+    EnvironmentOverrides env;
     switch (c.target) {
     case Target::Unset: break;
     case Target::Empty: env.emplace_back(kTraceVariable, L""); break;
@@ -247,20 +180,21 @@ TEST_P(TracedMonitor, AnswersEveryRequestAndTracesItWhenAsked)
     SetEnvironmentVariableW(kTraceVariable, nullptr);
     SetEnvironmentVariableW(kMaxBytesVariable, nullptr);
 
-    const std::wstring server = UniqueServerName(L"trace");
-    Process monitor(BinDir() + L"\\qsmon.exe", server, env);
-    ASSERT_TRUE(monitor.Started());
-    ASSERT_TRUE(WaitServing(server)) << "the monitor never answered command 8";
+    QsmonProcess::Options options;
+    options.environment = env;
+    QsmonProcess monitor(options);
+    ASSERT_TRUE(Succeeded(monitor.Start()));
 
     std::vector<Exchange> exchanges;
     for (const LMREQUEST& request : SessionRequests(c.copies)) {
         SCOPED_TRACE(request.nCommand);
-        Exchange exchange{request, {}};
-        ASSERT_EQ(Send(server, request, &exchange.response), RTOU_OK);
+        const Reply reply = monitor.Send(request);
+        ASSERT_TRUE(reply.Arrived()) << reply.Describe();
+        Exchange exchange{request, reply.response};
         EXPECT_EQ(exchange.response.nResult, ExpectedResult(request.nCommand));
         exchanges.push_back(exchange);
     }
-    EXPECT_TRUE(monitor.WaitExit(10000)) << "the monitor did not end after command 255";
+    EXPECT_TRUE(monitor.Process().WaitExit(kProcessWaitMs)) << "the monitor did not end after command 255";
 
     if (c.target != Target::File) {
         EXPECT_TRUE(folder.Names().empty()) << "no file is made";
@@ -275,7 +209,7 @@ TEST_P(TracedMonitor, AnswersEveryRequestAndTracesItWhenAsked)
     bool hasOlder = false;
     for (const std::wstring& path : {older, file}) {
         std::string text;
-        if (!ReadAll(path, &text)) {
+        if (!ReadWholeFile(path, &text)) {
             EXPECT_EQ(path, older) << "the trace file is there";
             continue;
         }

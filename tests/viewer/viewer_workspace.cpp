@@ -2,31 +2,11 @@
 
 #include <windows.h>
 
-#include <atomic>
-
+#include "support/ui/paths.h"
+#include "support/ui/temp_files.h"
 #include "tools/viewer/viewer_control.h"
 
 namespace {
-
-void RemoveTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring path = folder + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path + L"\\");
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
 
 void CreateFolders(const std::wstring& root, const std::wstring& relative)
 {
@@ -45,31 +25,21 @@ void CreateFolders(const std::wstring& root, const std::wstring& relative)
 // unchanged from such a file.
 bool WriteUtf16File(const std::wstring& path, const std::wstring& text)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    std::wstring content = L"\xFEFF" + text;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size() * sizeof(wchar_t)), &written, nullptr);
-    CloseHandle(file);
-    return ok != FALSE;
+    const std::wstring content = L"\xFEFF" + text;
+    return qsui::WriteWholeFile(path, content.data(), content.size() * sizeof(wchar_t));
 }
 
 }  // namespace
 
 CViewerWorkspace::CViewerWorkspace()
 {
-    static std::atomic<unsigned> counter{0};
-    wchar_t temp[MAX_PATH];
-    DWORD n = GetTempPathW(MAX_PATH, temp);
-    m_root = std::wstring(temp, n) + L"qsviewer-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-             std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(++counter) + L"\\";
+    m_root = qsui::TempFolderPath() + qsui::UniqueName(L"qsviewer") + L"\\";
     CreateDirectoryW(m_root.c_str(), nullptr);
 }
 
 CViewerWorkspace::~CViewerWorkspace()
 {
-    RemoveTree(m_root);
+    qsui::RemoveFolderTree(m_root);
 }
 
 std::wstring CViewerWorkspace::WriteIni(const std::wstring& folder, const std::wstring& fileName,

@@ -1,0 +1,118 @@
+#include "support/ui/temp_files.h"
+
+#include <windows.h>
+
+#include "base/handle.h"
+#include "support/ui/paths.h"
+
+namespace qsui {
+
+std::wstring TempFolderPath()
+{
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD n = ::GetTempPathW(MAX_PATH + 1, folder);
+    if (n == 0 || n > MAX_PATH)
+        return L".\\";
+    std::wstring path(folder, n);
+    if (path.back() != L'\\')
+        path += L'\\';
+    return path;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string* bytes)
+{
+    CHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    bytes->clear();
+    char buffer[65536];
+    DWORD read = 0;
+    while (::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
+        bytes->append(buffer, read);
+    return true;
+}
+
+bool WriteWholeFile(const std::wstring& path, const void* bytes, size_t size)
+{
+    CHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+    if (!file)
+        return false;
+    DWORD written = 0;
+    return ::WriteFile(file.Get(), bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
+}
+
+TempFile::TempFile(const std::wstring& prefix, const std::wstring& extension)
+    : m_path(TempFolderPath() + UniqueName(prefix) + extension)
+{
+    ::DeleteFileW(m_path.c_str());
+}
+
+TempFile::~TempFile()
+{
+    ::DeleteFileW(m_path.c_str());
+}
+
+bool TempFile::Exists() const
+{
+    return ::GetFileAttributesW(m_path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string TempFile::Read() const
+{
+    std::string text;
+    ReadWholeFile(m_path, &text);
+    return text;
+}
+
+TempFolder::TempFolder(const std::wstring& prefix) : m_path(TempFolderPath() + UniqueName(prefix))
+{
+    ::CreateDirectoryW(m_path.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder()
+{
+    RemoveFolderTree(m_path);
+}
+
+std::vector<std::wstring> TempFolder::Names() const
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((m_path + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+void RemoveFolderTree(const std::wstring& folder)
+{
+    std::wstring base = folder;
+    while (!base.empty() && base.back() == L'\\')
+        base.pop_back();
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((base + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring inner = base + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveFolderTree(inner);
+            else
+                ::DeleteFileW(inner.c_str());
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(base.c_str());
+}
+
+}  // namespace qsui
