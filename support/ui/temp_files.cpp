@@ -27,10 +27,14 @@ bool ReadWholeFile(const std::wstring& path, std::string* bytes)
         return false;
     bytes->clear();
     char buffer[65536];
-    DWORD read = 0;
-    while (::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr))
+            return false;
+        if (read == 0)
+            return true;
         bytes->append(buffer, read);
-    return true;
+    }
 }
 
 bool WriteWholeFile(const std::wstring& path, const void* bytes, size_t size)

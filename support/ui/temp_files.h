@@ -12,7 +12,7 @@ namespace qsui {
 std::wstring TempFolderPath();
 
 // The whole file as bytes, read with every share mode so that the writer may
-// keep it open; false when it cannot be opened.
+// keep it open; false when it cannot be opened or read to its end.
 bool ReadWholeFile(const std::wstring& path, std::string* bytes);
 
 // Makes or replaces the file with exactly these bytes; false when it cannot

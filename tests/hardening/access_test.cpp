@@ -30,16 +30,16 @@ using namespace qshard;
 std::vector<BYTE> ProcessUserSid()
 {
     std::vector<BYTE> sid;
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
         return sid;
+    const CHandle token(opened);
     BYTE info[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
     DWORD length = 0;
-    if (GetTokenInformation(token, TokenUser, info, sizeof info, &length)) {
+    if (GetTokenInformation(token.Get(), TokenUser, info, sizeof info, &length)) {
         PSID user = reinterpret_cast<TOKEN_USER*>(info)->User.Sid;
         sid.assign(static_cast<BYTE*>(user), static_cast<BYTE*>(user) + GetLengthSid(user));
     }
-    CloseHandle(token);
     return sid;
 }
 
@@ -211,14 +211,14 @@ bool ServerSeesAnotherIdentity(const OtherIdentity& way, std::string* why)
     if (!ImpersonateNamedPipeClient(server.Get()))
         return true;  // the server cannot take the client's identity at all
     bool other = true;
-    HANDLE token = nullptr;
-    if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
+    HANDLE opened = nullptr;
+    if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &opened)) {
+        const CHandle token(opened);
         BYTE info[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
         DWORD length = 0;
         std::vector<BYTE> user = ProcessUserSid();
-        other = !GetTokenInformation(token, TokenUser, info, sizeof info, &length) ||
+        other = !GetTokenInformation(token.Get(), TokenUser, info, sizeof info, &length) ||
                 !EqualSid(reinterpret_cast<TOKEN_USER*>(info)->User.Sid, user.data());
-        CloseHandle(token);
     }
     RevertToSelf();
     return other;

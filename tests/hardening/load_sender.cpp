@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <string>
 
+#include "base/handle.h"
 #include "hardening/load_run.h"
 #include "support/ui/temp_files.h"
 
@@ -54,13 +55,12 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     if (!go.empty()) {
-        HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, go.c_str());
+        const CHandle event(OpenEventW(SYNCHRONIZE, FALSE, go.c_str()));
         if (!event) {
             std::fwprintf(stderr, L"qs_load_sender: no event %ls\n", go.c_str());
             return 2;
         }
-        const DWORD wait = WaitForSingleObject(event, 60000);
-        CloseHandle(event);
+        const DWORD wait = WaitForSingleObject(event.Get(), 60000);
         if (wait != WAIT_OBJECT_0)
             return 1;
     }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/handle.h"
 #include "support/ui/child_process.h"
 #include "support/ui/paths.h"
 #include "support/ui/temp_files.h"
@@ -428,8 +429,8 @@ TEST(Qssend, StartsAMonitorAndWaitsUntilItAnswers)
     const std::string out = Trimmed(started.out);
     ASSERT_EQ(out.rfind("{\"pid\":", 0), 0u) << out;
     const DWORD pid = static_cast<DWORD>(std::stoul(out.substr(7)));
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    ASSERT_NE(process, nullptr) << "the monitor should still run";
+    const CHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+    ASSERT_TRUE(process) << "the monitor should still run";
 
     // The name on its command line is the one it serves; another server of
     // that name, even in another process, is refused.
@@ -437,8 +438,7 @@ TEST(Qssend, StartsAMonitorAndWaitsUntilItAnswers)
 
     const ChildResult stop = RunChild(Qssend(), {L"--server", name, L"--command", L"255"});
     EXPECT_EQ(stop.exitCode, 0u) << stop.err;
-    EXPECT_EQ(WaitForSingleObject(process, 30000), WAIT_OBJECT_0);
-    CloseHandle(process);
+    EXPECT_EQ(WaitForSingleObject(process.Get(), 30000), WAIT_OBJECT_0);
 }
 
 TEST(Qssend, StartExitsThreeWithoutAnAnswer)

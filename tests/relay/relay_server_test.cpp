@@ -13,6 +13,7 @@
 
 #include "support/ui/child_process.h"
 #include "support/ui/paths.h"
+#include "base/handle.h"
 #include "hosted_server.h"
 #include "support/ui/temp_files.h"
 #include "posted_message.h"
@@ -361,12 +362,13 @@ struct Sid {
 
 Sid ProcessUser()
 {
-    HANDLE token = nullptr;
-    EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    HANDLE opened = nullptr;
+    EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened));
+    const CHandle token(opened);
     std::vector<BYTE> buffer(sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE);
     DWORD length = 0;
-    EXPECT_TRUE(GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &length));
-    CloseHandle(token);
+    EXPECT_TRUE(
+        GetTokenInformation(token.Get(), TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &length));
     PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
     Sid copy;
     copy.bytes.assign(static_cast<BYTE*>(sid), static_cast<BYTE*>(sid) + GetLengthSid(sid));
@@ -378,16 +380,16 @@ TEST(RelayServerSecurity, PipeAdmitsOnlyTheUserAndTheSystem)
     const std::wstring name = UniqueName(L"acl");
     HostedServer server(name);
     ASSERT_TRUE(server.opened());
-    HANDLE pipe = CreateFileW(PipePath(name).c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+    CHandle pipe(CreateFileW(PipePath(name).c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL, 0, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(pipe) << GetLastError();
     PSID owner = nullptr;
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(GetSecurityInfo(pipe, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
-                              nullptr, &dacl, nullptr, &descriptor),
+    ASSERT_EQ(GetSecurityInfo(pipe.Get(), SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &dacl, nullptr, &descriptor),
               static_cast<DWORD>(ERROR_SUCCESS));
-    CloseHandle(pipe);
+    pipe.Close();
 
     Sid user = ProcessUser();
     BYTE system[SECURITY_MAX_SID_SIZE];
@@ -432,22 +434,24 @@ AnonymousProbe ProbeAnonymousClient()
         return probe;
 
     const std::wstring path = PipePath(UniqueName(L"probe"));
-    HANDLE server = CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                                     PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 4096, 4096, 0, nullptr);
-    if (server == INVALID_HANDLE_VALUE)
+    const CHandle pipeServer(CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                              PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 4096, 4096, 0, nullptr));
+    const CHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!pipeServer || !event)
         return probe;
+    const HANDLE server = pipeServer.Get();
     std::thread client([&] {
         ImpersonateAnonymousToken(GetCurrentThread());
-        HANDLE pipe = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        const CHandle pipe(
+            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         RevertToSelf();
-        if (pipe == INVALID_HANDLE_VALUE)
+        if (!pipe)
             return;
         DWORD written = 0;
-        WriteFile(pipe, "abcd", 4, &written, nullptr);
-        CloseHandle(pipe);
+        WriteFile(pipe.Get(), "abcd", 4, &written, nullptr);
     });
     OVERLAPPED ov = {};
-    ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ov.hEvent = event.Get();
     DWORD bytes = 0;
     const bool connected = ConnectNamedPipe(server, &ov) || GetLastError() == ERROR_PIPE_CONNECTED ||
                            (GetLastError() == ERROR_IO_PENDING && WaitForSingleObject(ov.hEvent, 30000) == WAIT_OBJECT_0);
@@ -460,21 +464,19 @@ AnonymousProbe ProbeAnonymousClient()
                                          GetLastError() == ERROR_IO_PENDING) &&
                GetOverlappedResult(server, &ov, &bytes, TRUE) && ImpersonateNamedPipeClient(server)) {
         Sid user = ProcessUser();
-        HANDLE token = nullptr;
-        if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
+        HANDLE opened = nullptr;
+        if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &opened)) {
+            const CHandle token(opened);
             BYTE info[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
             DWORD length = 0;
-            probe.serverSawOtherUser = !GetTokenInformation(token, TokenUser, info, sizeof info, &length) ||
+            probe.serverSawOtherUser = !GetTokenInformation(token.Get(), TokenUser, info, sizeof info, &length) ||
                                        !EqualSid(reinterpret_cast<TOKEN_USER*>(info)->User.Sid, user.get());
-            CloseHandle(token);
         } else {
             probe.serverSawOtherUser = true;
         }
         RevertToSelf();
     }
     client.join();
-    CloseHandle(ov.hEvent);
-    CloseHandle(server);
     return probe;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/handle.h"
+#include "support/ui/temp_files.h"
 #include "tools/viewer/viewer_control.h"
 
 namespace {
@@ -32,16 +34,9 @@ ViewerLogEntry ParseLine(const std::string& line)
 std::vector<ViewerLogEntry> ReadViewerLog(const std::wstring& path)
 {
     std::vector<ViewerLogEntry> entries;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return entries;
     std::string content;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        content.append(buffer, read);
-    CloseHandle(file);
+    if (!qsui::ReadWholeFile(path, &content))
+        return entries;
 
     // Only whole lines count; a line still being written has no end yet.
     size_t start = 0;
@@ -52,25 +47,23 @@ std::vector<ViewerLogEntry> ReadViewerLog(const std::wstring& path)
 
 int EndViewersStartedBy(DWORD parentId)
 {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    const CHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
         return 0;
     int ended = 0;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
         if (entry.th32ParentProcessID != parentId || _wcsicmp(entry.szExeFile, L"QSBmpViewer.exe") != 0)
             continue;
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        const CHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
         if (!process)
             continue;
-        if (TerminateProcess(process, 1)) {
-            WaitForSingleObject(process, 5000);
+        if (TerminateProcess(process.Get(), 1)) {
+            WaitForSingleObject(process.Get(), 5000);
             ++ended;
         }
-        CloseHandle(process);
     }
-    CloseHandle(snapshot);
     return ended;
 }
 

@@ -5,26 +5,12 @@
 #include <vector>
 
 #include "monitor_session.h"
+#include "support/ui/temp_files.h"
 
 namespace {
 
 const wchar_t kViewerFileName[] = L"QSBmpViewer.exe";
 
-bool ReadWholeFile(const std::wstring& path, std::vector<char>& bytes)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    bytes.clear();
-    char buffer[65536];
-    DWORD read = 0;
-    bool ok = true;
-    while ((ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr) != FALSE) && read > 0)
-        bytes.insert(bytes.end(), buffer, buffer + read);
-    CloseHandle(file);
-    return ok;
-}
 
 }  // namespace
 
@@ -41,12 +27,12 @@ bool InstallViewerProgram(std::wstring* error)
 {
     std::wstring source = TestProgramFolder() + kViewerFileName;
     std::wstring target = InstalledViewerPath();
-    std::vector<char> built, installed;
-    if (!ReadWholeFile(source, built)) {
+    std::string built, installed;
+    if (!qsui::ReadWholeFile(source, &built)) {
         *error = L"cannot read " + source;
         return false;
     }
-    if (ReadWholeFile(target, installed) && installed == built)
+    if (qsui::ReadWholeFile(target, &installed) && installed == built)
         return true;
     if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) {
         *error = L"cannot copy the viewer to " + target + L", error " + std::to_wstring(GetLastError());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/handle.h"
 #include "protocol/lmframe.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
@@ -52,20 +53,17 @@ const wchar_t* Describe(int result)
 
 bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>* bytes)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const CHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     LARGE_INTEGER size;
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (64LL << 20);
-    if (ok) {
-        bytes->resize(static_cast<size_t>(size.QuadPart));
-        DWORD read = 0;
-        ok = bytes->empty() ||
-             (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &read, nullptr) && read == bytes->size());
-    }
-    CloseHandle(file);
-    return ok;
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart >= (64LL << 20))
+        return false;
+    bytes->resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    return bytes->empty() || (ReadFile(file.Get(), bytes->data(), static_cast<DWORD>(bytes->size()), &read, nullptr) &&
+                              read == bytes->size());
 }
 
 ULONGLONG DeadlineAfter(DWORD timeoutMs)
@@ -127,7 +125,7 @@ int RunSend(const Options& options)
 // handles, and nothing else inherited. So the monitor never holds on to
 // qssend's output or console (a caller that reads that output to its end
 // would otherwise wait for the monitor to end).
-bool StartDetached(const std::wstring& program, std::vector<wchar_t>& commandLine, PROCESS_INFORMATION* process)
+bool StartDetached(const std::wstring& program, std::vector<wchar_t>& commandLine, CHandle* process, DWORD* processId)
 {
     // Where the handle list is not honoured, every inheritable handle goes
     // along: ours must not be among them.
@@ -137,10 +135,11 @@ bool StartDetached(const std::wstring& program, std::vector<wchar_t>& commandLin
             SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0);
     }
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                             OPEN_EXISTING, 0, nullptr);
-    if (nul == INVALID_HANDLE_VALUE)
+    const CHandle nulDevice(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &inheritable, OPEN_EXISTING, 0, nullptr));
+    if (!nulDevice)
         return false;
+    HANDLE nul = nulDevice.Get();
     STARTUPINFOEXW startup = {};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
@@ -156,13 +155,18 @@ bool StartDetached(const std::wstring& program, std::vector<wchar_t>& commandLin
                                                   nullptr, nullptr);
     if (listed)
         startup.lpAttributeList = list;
+    PROCESS_INFORMATION info = {};
     const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, listed ? TRUE : FALSE,
                                         DETACHED_PROCESS | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr, nullptr,
-                                        &startup.StartupInfo, process);
+                                        &startup.StartupInfo, &info);
     const DWORD error = GetLastError();
+    if (started) {
+        CHandle thread(info.hThread);
+        process->Reset(info.hProcess);
+        *processId = info.dwProcessId;
+    }
     if (listed)
         DeleteProcThreadAttributeList(list);
-    CloseHandle(nul);
     SetLastError(error);
     return started != FALSE;
 }
@@ -172,12 +176,12 @@ int RunStart(const Options& options)
     // The whole command line of the monitor is the server name.
     std::vector<wchar_t> commandLine(options.server.begin(), options.server.end());
     commandLine.push_back(L'\0');
-    PROCESS_INFORMATION process = {};
-    if (!StartDetached(options.startPath, commandLine, &process))
+    CHandle process;
+    DWORD processId = 0;
+    if (!StartDetached(options.startPath, commandLine, &process, &processId))
         return Fail(kExitNoAnswer, L"cannot start " + options.startPath + L" (error " +
                                        std::to_wstring(GetLastError()) + L")");
-    CloseHandle(process.hThread);
-    const std::wstring pid = std::to_wstring(process.dwProcessId);
+    const std::wstring pid = std::to_wstring(processId);
 
     LMREQUEST nop;
     std::memset(&nop, 0, sizeof nop);
@@ -190,15 +194,14 @@ int RunStart(const Options& options)
         LMRESPONSE response;
         DWORD size = 0;
         const int result = SendOnce(options.server, frame, deadline, &response, &size);
-        const bool ended = WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+        const bool ended = WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
         if (result == RTOU_OK && !ended) {
-            CloseHandle(process.hProcess);
             Write(STD_OUTPUT_HANDLE, "{\"pid\":" + Utf8(pid) + "}\n");
             return kExitAnswered;
         }
         if (ended) {
             DWORD code = 0;
-            GetExitCodeProcess(process.hProcess, &code);
+            GetExitCodeProcess(process.Get(), &code);
             reason = result == RTOU_OK ? L"the monitor ended; another process serves that name"
                                        : L"the monitor ended (exit code " + std::to_wstring(code) + L") before answering";
             break;
@@ -211,9 +214,8 @@ int RunStart(const Options& options)
         if (remaining == 0 || result == RTOU_E_TIMEOUT)
             break;
         // Not serving yet: look again shortly, or as soon as it ends.
-        WaitForSingleObject(process.hProcess, remaining < 20 ? remaining : 20);
+        WaitForSingleObject(process.Get(), remaining < 20 ? remaining : 20);
     }
-    CloseHandle(process.hProcess);
     return Fail(kExitNoAnswer, L"server \"" + options.server + L"\" (pid " + pid + L"): " + reason);
 }
 
