@@ -18,6 +18,7 @@
 #include "uiharness/gtest_support.h"
 #include "support/ui/identity.h"
 #include "support/ui/paths.h"
+#include "support/ui/pipe_access.h"
 #include "support/ui/qsmon_process.h"
 #include "support/ui/requests.h"
 #include "support/ui/text.h"
@@ -26,33 +27,6 @@ namespace {
 
 using namespace qsui;
 using namespace qshard;
-
-std::vector<BYTE> ProcessUserSid()
-{
-    std::vector<BYTE> sid;
-    HANDLE opened = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
-        return sid;
-    const CHandle token(opened);
-    BYTE info[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-    DWORD length = 0;
-    if (GetTokenInformation(token.Get(), TokenUser, info, sizeof info, &length)) {
-        PSID user = reinterpret_cast<TOKEN_USER*>(info)->User.Sid;
-        sid.assign(static_cast<BYTE*>(user), static_cast<BYTE*>(user) + GetLengthSid(user));
-    }
-    return sid;
-}
-
-std::string SidText(PSID sid)
-{
-    LPWSTR text = nullptr;
-    std::string out = "?";
-    if (ConvertSidToStringSidW(sid, &text)) {
-        out = Narrow(text);
-        LocalFree(text);
-    }
-    return out;
-}
 
 // One frame written on a pipe opened by hand, and the answer read back
 // within the time limit. False when the open, the write or the read fails.
@@ -104,45 +78,10 @@ TEST(Access, PipeDescriptorAdmitsOnlyTheUserAndTheSystem)
 {
     QsmonProcess qsmon;
     ASSERT_TRUE(Succeeded(qsmon.Start()));
-    const std::wstring path = relay::PipePathOf(qsmon.ServerName().c_str());
-    CHandle pipe(CreateFileW(path.c_str(), READ_CONTROL, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(pipe) << "cannot open the monitor's pipe: " << LastErrorText();
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(GetSecurityInfo(pipe.Get(), SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                              &owner, nullptr, &dacl, nullptr, &descriptor),
-              static_cast<DWORD>(ERROR_SUCCESS));
-    pipe.Reset();
-
-    LPWSTR sddl = nullptr;
-    ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(
-        descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &sddl, nullptr));
-    ReportFigure("access.pipe_descriptor", Narrow(sddl));
-    LocalFree(sddl);
-
-    std::vector<BYTE> user = ProcessUserSid();
-    ASSERT_FALSE(user.empty());
-    BYTE system[SECURITY_MAX_SID_SIZE];
-    DWORD systemSize = sizeof system;
-    ASSERT_TRUE(CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &systemSize));
-    EXPECT_TRUE(owner && EqualSid(owner, user.data())) << "owner " << (owner ? SidText(owner) : "none");
-    ASSERT_NE(dacl, nullptr) << "a null DACL admits everyone";
-    ASSERT_EQ(dacl->AceCount, 2);
-    bool sawUser = false, sawSystem = false;
-    for (DWORD i = 0; i < dacl->AceCount; ++i) {
-        void* raw = nullptr;
-        ASSERT_TRUE(GetAce(dacl, i, &raw));
-        const auto* ace = static_cast<ACCESS_ALLOWED_ACE*>(raw);
-        ASSERT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
-        PSID sid = const_cast<DWORD*>(&ace->SidStart);
-        sawUser = sawUser || EqualSid(sid, user.data());
-        sawSystem = sawSystem || EqualSid(sid, system);
-        EXPECT_TRUE(EqualSid(sid, user.data()) || EqualSid(sid, system)) << "ACE for " << SidText(sid);
-    }
-    EXPECT_TRUE(sawUser);
-    EXPECT_TRUE(sawSystem);
-    LocalFree(descriptor);
+    std::string sddl;
+    EXPECT_TRUE(Succeeded(
+        CheckAdmitsOnlyUserAndSystem(relay::PipePathOf(qsmon.ServerName().c_str()), READ_CONTROL, &sddl)));
+    ReportFigure("access.pipe_descriptor", sddl);
     EXPECT_TRUE(Succeeded(qsmon.Shutdown()));
 }
 
@@ -211,14 +150,10 @@ bool ServerSeesAnotherIdentity(const OtherIdentity& way, std::string* why)
     if (!ImpersonateNamedPipeClient(server.Get()))
         return true;  // the server cannot take the client's identity at all
     bool other = true;
-    HANDLE opened = nullptr;
-    if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &opened)) {
-        const CHandle token(opened);
-        BYTE info[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-        DWORD length = 0;
+    std::vector<BYTE> seen = ThreadUserSid();
+    if (!seen.empty()) {
         std::vector<BYTE> user = ProcessUserSid();
-        other = !GetTokenInformation(token.Get(), TokenUser, info, sizeof info, &length) ||
-                !EqualSid(reinterpret_cast<TOKEN_USER*>(info)->User.Sid, user.data());
+        other = user.empty() || !EqualSid(seen.data(), user.data());
     }
     RevertToSelf();
     return other;

@@ -13,6 +13,8 @@
 
 #include "support/ui/child_process.h"
 #include "support/ui/paths.h"
+#include "support/ui/pipe_access.h"
+#include "uiharness/gtest_support.h"
 #include "base/handle.h"
 #include "hosted_server.h"
 #include "support/ui/temp_files.h"
@@ -355,65 +357,12 @@ TEST(RelayServerProcess, EndsWithoutClosingItsServerAndWithoutHanging)
 // ---------------------------------------------------------------------------
 // Who may connect
 
-struct Sid {
-    std::vector<BYTE> bytes;
-    PSID get() { return bytes.data(); }
-};
-
-Sid ProcessUser()
-{
-    HANDLE opened = nullptr;
-    EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened));
-    const CHandle token(opened);
-    std::vector<BYTE> buffer(sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE);
-    DWORD length = 0;
-    EXPECT_TRUE(
-        GetTokenInformation(token.Get(), TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &length));
-    PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
-    Sid copy;
-    copy.bytes.assign(static_cast<BYTE*>(sid), static_cast<BYTE*>(sid) + GetLengthSid(sid));
-    return copy;
-}
-
 TEST(RelayServerSecurity, PipeAdmitsOnlyTheUserAndTheSystem)
 {
     const std::wstring name = UniqueName(L"acl");
     HostedServer server(name);
     ASSERT_TRUE(server.opened());
-    CHandle pipe(CreateFileW(PipePath(name).c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL, 0, nullptr,
-                             OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(pipe) << GetLastError();
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(GetSecurityInfo(pipe.Get(), SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                              &owner, nullptr, &dacl, nullptr, &descriptor),
-              static_cast<DWORD>(ERROR_SUCCESS));
-    pipe.Close();
-
-    Sid user = ProcessUser();
-    BYTE system[SECURITY_MAX_SID_SIZE];
-    DWORD systemSize = sizeof system;
-    ASSERT_TRUE(CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &systemSize));
-
-    ASSERT_NE(owner, nullptr);
-    EXPECT_TRUE(EqualSid(owner, user.get())) << "owner";
-    ASSERT_NE(dacl, nullptr);
-    ASSERT_EQ(dacl->AceCount, 2);
-    bool sawUser = false;
-    bool sawSystem = false;
-    for (DWORD i = 0; i < dacl->AceCount; ++i) {
-        void* raw = nullptr;
-        ASSERT_TRUE(GetAce(dacl, i, &raw));
-        auto* ace = static_cast<ACCESS_ALLOWED_ACE*>(raw);
-        EXPECT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
-        PSID sid = &ace->SidStart;
-        sawUser = sawUser || EqualSid(sid, user.get());
-        sawSystem = sawSystem || EqualSid(sid, system);
-    }
-    EXPECT_TRUE(sawUser);
-    EXPECT_TRUE(sawSystem);
-    LocalFree(descriptor);
+    EXPECT_TRUE(qsui::Succeeded(qsui::CheckAdmitsOnlyUserAndSystem(PipePath(name), GENERIC_READ | GENERIC_WRITE)));
 }
 
 // Connects from a thread that impersonates the anonymous token, writes one
@@ -463,17 +412,9 @@ AnonymousProbe ProbeAnonymousClient()
     } else if (ResetEvent(ov.hEvent) && (ReadFile(server, buffer, sizeof buffer, nullptr, &ov) ||
                                          GetLastError() == ERROR_IO_PENDING) &&
                GetOverlappedResult(server, &ov, &bytes, TRUE) && ImpersonateNamedPipeClient(server)) {
-        Sid user = ProcessUser();
-        HANDLE opened = nullptr;
-        if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &opened)) {
-            const CHandle token(opened);
-            BYTE info[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-            DWORD length = 0;
-            probe.serverSawOtherUser = !GetTokenInformation(token.Get(), TokenUser, info, sizeof info, &length) ||
-                                       !EqualSid(reinterpret_cast<TOKEN_USER*>(info)->User.Sid, user.get());
-        } else {
-            probe.serverSawOtherUser = true;
-        }
+        std::vector<BYTE> user = qsui::ProcessUserSid();
+        std::vector<BYTE> client = qsui::ThreadUserSid();
+        probe.serverSawOtherUser = client.empty() || user.empty() || !EqualSid(client.data(), user.data());
         RevertToSelf();
     }
     client.join();
