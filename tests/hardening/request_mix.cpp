@@ -7,6 +7,7 @@
 #include "protocol/lmfields.h"
 #include "support/ui/identity.h"
 #include "support/ui/requests.h"
+#include "support/ui/text.h"
 
 namespace qshard {
 
@@ -112,14 +113,6 @@ bool AllZero(const uint8_t* first, const uint8_t* last)
     return std::all_of(first, last, [](uint8_t b) { return b == 0; });
 }
 
-std::string Narrow(const std::u16string& s)
-{
-    std::string out;
-    for (char16_t c : s)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
-
 }  // namespace
 
 size_t MixCycleLength(MixKind kind)
@@ -166,7 +159,8 @@ std::string CheckMixAnswer(const MixStep& step, const LMRESPONSE& response, DWOR
             return what + "a name without its terminating zero";
         if (std::wstring(computer.begin(), computer.end()) != names.computer ||
             std::wstring(user.begin(), user.end()) != names.user)
-            return what + "names \"" + Narrow(computer) + "\", \"" + Narrow(user) + "\"";
+            return what + "names \"" + qsui::Narrow(std::wstring(computer.begin(), computer.end())) + "\", \"" +
+                   qsui::Narrow(std::wstring(user.begin(), user.end())) + "\"";
         if (!AllZero(body + sizeof(LMRESP_IDENTITY), end))
             return what + "bytes after the names are not zero";
         break;

@@ -13,6 +13,7 @@
 #include "support/ui/child_process.h"
 #include "support/ui/paths.h"
 #include "support/ui/temp_files.h"
+#include "support/ui/text.h"
 #include "hosted_server.h"
 #include "protocol/lmfields.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 using namespace relaytest;
 using qsui::ChildResult;
+using qsui::Narrow;
 using qsui::ProgramPath;
 using qsui::RunChild;
 using qsui::TempFile;
@@ -120,7 +122,6 @@ const struct {
     {L"shutdown", 255},
 };
 
-std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
 
 TEST(Qssend, PrintsItsVersionAlone)
 {

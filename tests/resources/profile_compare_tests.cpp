@@ -8,19 +8,17 @@
 #include <vector>
 
 #include "data_module.h"
+#include "support/ui/text.h"
 #include "profile_paths.h"
 
 namespace {
+
+using qsui::Narrow;
 
 bool IsSharedType(const std::wstring& type)
 {
     return type == ResourceIdText(RT_DIALOG) || type == ResourceIdText(RT_STRING) ||
            type == ResourceIdText(RT_ICON) || type == ResourceIdText(RT_GROUP_ICON);
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
 }
 
 TEST(ProfileComparison, DialogsStringsAndIconAreTheSameBytesInBothProfiles)

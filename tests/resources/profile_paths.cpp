@@ -2,24 +2,12 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "resource_test_config.h"
+#include "support/ui/paths.h"
 
 std::wstring ThisProgramDirectory()
 {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0)
-            return L".";
-        if (n < buffer.size()) {
-            std::wstring path(buffer.data(), n);
-            const size_t slash = path.find_last_of(L"\\/");
-            return slash == std::wstring::npos ? L"." : path.substr(0, slash);
-        }
-        buffer.resize(buffer.size() * 2);
-    }
+    return qsui::ProgramFolder();
 }
 
 ProfileBuild ThisProfile()

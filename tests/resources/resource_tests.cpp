@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data_module.h"
+#include "support/ui/text.h"
 #include "dialog_template.h"
 #include "expected_resources.h"
 #include "manifest_tags.h"
@@ -29,6 +30,8 @@ void PrintTo(const ProfileBuild& build, std::ostream* os)
 }
 
 namespace {
+
+using qsui::Narrow;
 
 std::wstring KeyText(const ResourceKey& key)
 {
@@ -73,11 +76,6 @@ T ReadAt(const std::vector<BYTE>& data, size_t offset)
     if (offset + sizeof(T) <= data.size())
         std::memcpy(&value, data.data() + offset, sizeof(T));
     return value;
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
 }
 
 class ProfileResources : public ::testing::TestWithParam<ProfileBuild> {
