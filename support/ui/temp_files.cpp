@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "base/handle.h"
 #include "support/ui/paths.h"
 
 namespace qsui {
@@ -17,34 +16,6 @@ std::wstring TempFolderPath()
     if (path.back() != L'\\')
         path += L'\\';
     return path;
-}
-
-bool ReadWholeFile(const std::wstring& path, std::string* bytes)
-{
-    CHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    bytes->clear();
-    char buffer[65536];
-    for (;;) {
-        DWORD read = 0;
-        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr))
-            return false;
-        if (read == 0)
-            return true;
-        bytes->append(buffer, read);
-    }
-}
-
-bool WriteWholeFile(const std::wstring& path, const void* bytes, size_t size)
-{
-    CHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
-    if (!file)
-        return false;
-    DWORD written = 0;
-    return ::WriteFile(file.Get(), bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
 }
 
 TempFile::TempFile(const std::wstring& prefix, const std::wstring& extension)

@@ -1,27 +1,16 @@
 // Files and folders a test or a benchmark makes in the temporary folder and
-// removes when it is done, and a whole file read while another process may
-// still be writing it.
+// removes when it is done.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace qsui {
 
 // The temporary folder with a trailing backslash.
 std::wstring TempFolderPath();
-
-// The whole file as bytes, read with every share mode so that the writer may
-// keep it open; false when it cannot be opened or read to its end.
-bool ReadWholeFile(const std::wstring& path, std::string* bytes);
-
-// Makes or replaces the file with exactly these bytes; false when it cannot
-// be written whole.
-bool WriteWholeFile(const std::wstring& path, const void* bytes, size_t size);
-inline bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
-{
-    return WriteWholeFile(path, bytes.data(), bytes.size());
-}
 
 // A new file name in the temporary folder (nothing is made); the file is
 // removed with the object.

@@ -68,7 +68,7 @@ int wmain(int argc, wchar_t** argv)
     const std::string text = result.Serialize();
     if (report.empty())
         std::fputs(text.c_str(), stdout);
-    else if (!qsui::WriteWholeFile(report, text))
+    else if (!WriteWholeFile(report, text))
         return 1;
     return result.AllRight() ? 0 : 1;
 }

@@ -25,7 +25,6 @@ using qsui::Narrow;
 using qsui::ProgramPath;
 using qsui::RunChild;
 using qsui::TempFile;
-using qsui::WriteWholeFile;
 
 const std::u16string kUser = u"us\"er\\\n中\x01\xD83D\xDE00\xDC00";
 const char kUserJson[] = "\"us\\\"er\\\\\\n中\\u0001\xF0\x9F\x98\x80\\udc00\"";

@@ -35,7 +35,7 @@ std::vector<ViewerLogEntry> ReadViewerLog(const std::wstring& path)
 {
     std::vector<ViewerLogEntry> entries;
     std::string content;
-    if (!qsui::ReadWholeFile(path, &content))
+    if (!ReadWholeFile(path, &content))
         return entries;
 
     // Only whole lines count; a line still being written has no end yet.

@@ -28,11 +28,11 @@ bool InstallViewerProgram(std::wstring* error)
     std::wstring source = TestProgramFolder() + kViewerFileName;
     std::wstring target = InstalledViewerPath();
     std::string built, installed;
-    if (!qsui::ReadWholeFile(source, &built)) {
+    if (!ReadWholeFile(source, &built)) {
         *error = L"cannot read " + source;
         return false;
     }
-    if (qsui::ReadWholeFile(target, &installed) && installed == built)
+    if (ReadWholeFile(target, &installed) && installed == built)
         return true;
     if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) {
         *error = L"cannot copy the viewer to " + target + L", error " + std::to_wstring(GetLastError());

@@ -26,7 +26,7 @@ void CreateFolders(const std::wstring& root, const std::wstring& relative)
 bool WriteUtf16File(const std::wstring& path, const std::wstring& text)
 {
     const std::wstring content = L"\xFEFF" + text;
-    return qsui::WriteWholeFile(path, content.data(), content.size() * sizeof(wchar_t));
+    return WriteWholeFile(path, content.data(), content.size() * sizeof(wchar_t));
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/handle.h"
 #include "protocol/lmframe.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
+#include "support/files.h"
 #include "support/text.h"
 #include "tools/qssend/commands.h"
 #include "tools/qssend/json.h"
@@ -26,6 +28,8 @@ using qssend::Options;
 constexpr int kExitAnswered = 0;
 constexpr int kExitUsage = 2;
 constexpr int kExitNoAnswer = 3;
+// Files it reads (a raw frame, a trace) are refused beyond this size.
+constexpr uint64_t kLargestFile = 64ull << 20;
 
 void Write(DWORD stream, const std::string& text)
 {
@@ -49,21 +53,6 @@ const wchar_t* Describe(int result)
     case RTOU_E_BROKEN: return L"the connection is broken";
     default: return L"the transport failed";
     }
-}
-
-bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>* bytes)
-{
-    const CHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart >= (64LL << 20))
-        return false;
-    bytes->resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    return bytes->empty() || (ReadFile(file.Get(), bytes->data(), static_cast<DWORD>(bytes->size()), &read, nullptr) &&
-                              read == bytes->size());
 }
 
 ULONGLONG DeadlineAfter(DWORD timeoutMs)
@@ -100,8 +89,10 @@ int RunSend(const Options& options)
     std::vector<uint8_t> frame;
     int32_t command = options.command;
     if (options.hasRaw) {
-        if (!ReadWholeFile(options.rawPath, &frame))
+        std::string bytes;
+        if (!ReadWholeFile(options.rawPath, &bytes, kLargestFile))
             return Fail(kExitUsage, L"cannot read " + options.rawPath);
+        frame.assign(bytes.begin(), bytes.end());
         if (!options.hasCommand && frame.size() >= sizeof command)
             std::memcpy(&command, frame.data(), sizeof command);
     } else {
@@ -223,10 +214,10 @@ int RunTraceSummary(const Options& options)
 {
     std::vector<std::string> contents;
     for (const std::wstring& path : options.tracePaths) {
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(path, &bytes))
+        std::string bytes;
+        if (!ReadWholeFile(path, &bytes, kLargestFile))
             return Fail(kExitUsage, L"cannot read " + path);
-        contents.emplace_back(bytes.begin(), bytes.end());
+        contents.push_back(std::move(bytes));
     }
     Write(STD_OUTPUT_HANDLE, qssend::TraceSummary(contents));
     return kExitAnswered;
