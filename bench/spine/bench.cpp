@@ -268,7 +268,7 @@ int wmain(int argc, wchar_t** argv)
             return 1;
         }
     }
-    std::vector<Held> held = {{"qsmon"}, {"echo"}, {"window"}};
+    std::vector<Held> held = {{"qsmon", nullptr, {}}, {"echo", nullptr, {}}, {"window", nullptr, {}}};
     const qsui::QsmonProcess* servers[] = {&monitor, &echo, &window};
     for (size_t i = 0; i < held.size(); ++i)
         if (RtouClientOpenW(servers[i]->ServerName().c_str(), 10000, &held[i].client) != RTOU_OK)
