@@ -20,6 +20,11 @@ constexpr size_t kMaxInstances = 256;
 constexpr DWORD kDrainMs = 5000;
 
 constexpr ULONG_PTR kWakeKey = 0;
+// How often the I/O thread looks at answers whose write is in flight.
+constexpr DWORD kWritePollMs = 5;
+
+// Request records kept for reuse, and open messages with room made at once.
+constexpr size_t kSpareMessages = 8;
 
 // A handle drawn from the system's random number generator: any program can
 // post the window's message with a handle of its choice, so a handle must
@@ -37,6 +42,7 @@ struct CRelayServer::Message {
     uintptr_t id = 0;
     Instance* instance = nullptr;  // the client waiting for the answer, while it does
     bool answered = false;
+    uint32_t hop = CHopLog::kNone;  // its record in the hop log
     LMNOTIFY notify = {};
     alignas(8) uint8_t request[LM_FRAME_BUFFER];
 };
@@ -52,13 +58,17 @@ struct CRelayServer::Instance {
     OVERLAPPED writeOv = {};
     State state = State::Idle;
     bool readPending = false;
-    bool writePending = false;
+    // An answer is written by the thread that gives it, without a
+    // completion through the port: a write that ends at once is dealt with
+    // there; one that does not (the client has not read its answers) is in
+    // flight, and the I/O thread looks at it until it has ended.
+    bool writeInFlight = false;
     bool identityChecked = false;
-    bool writeQueued = false;  // an answer waits in writeBuffer
-    bool abandon = false;      // drop this client at the next turn
+    bool abandon = false;        // drop this client at the next turn
     uintptr_t awaiting = 0;    // the message posted for it and not yet answered
     bool holding = false;      // a further frame waits in readBuffer
     DWORD heldLength = 0;
+    uint32_t readHop = CHopLog::kNone;  // the hop record of the frame in readBuffer
     uint8_t readBuffer[LM_FRAME_MAX + 1];
     uint8_t writeBuffer[LM_RESPONSE_SIZE];
 };
@@ -90,9 +100,16 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
     if (first == INVALID_HANDLE_VALUE)
         return nullptr;
     server->m_instances.push_back(std::make_unique<Instance>(first));
+    server->m_hops.Open();
+    server->m_messages.reserve(kSpareMessages);
+    server->m_spare.reserve(kSpareMessages);
+    server->m_work.reserve(kSpareMessages);
 
     server->m_port.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
     if (!server->m_port.IsValid())
+        return nullptr;
+    server->m_writeEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!server->m_writeEvent.IsValid())
         return nullptr;
 
     // The I/O thread keeps the DLL loaded until it has ended.
@@ -122,7 +139,7 @@ CRelayServer::~CRelayServer()
     // Whatever is still in flight keeps its buffers: an instance whose I/O
     // never came back is let go rather than freed under the platform's feet.
     for (auto& instance : m_instances) {
-        if (instance->readPending || instance->writePending) {
+        if (instance->readPending || instance->writeInFlight) {
             instance->pipe.Close();
             instance.release();
         }
@@ -130,6 +147,7 @@ CRelayServer::~CRelayServer()
     m_instances.clear();
     PurgeQueuedNotifications();
     m_messages.clear();
+    m_hops.Save();
 }
 
 HANDLE CRelayServer::CreatePipeInstance(bool first)
@@ -151,8 +169,8 @@ void CRelayServer::PurgeQueuedNotifications()
     MSG msg;
     while (PeekMessageW(&msg, m_hwnd, m_msg, m_msg, PM_REMOVE | PM_QS_POSTMESSAGE)) {
         bool ours = false;
-        for (const auto& entry : m_messages)
-            ours = ours || msg.lParam == reinterpret_cast<LPARAM>(&entry.second->notify);
+        for (const auto& message : m_messages)
+            ours = ours || msg.lParam == reinterpret_cast<LPARAM>(&message->notify);
         if (!ours)
             others.push_back(msg);
     }
@@ -175,12 +193,12 @@ bool CRelayServer::SetWindow(HWND hwnd, UINT msg)
     while (!m_unposted.empty()) {
         const uintptr_t id = m_unposted.front();
         m_unposted.pop_front();
-        auto it = m_messages.find(id);
-        if (it == m_messages.end() || Post(*it->second))
+        auto it = FindMessage(id);
+        if (it == m_messages.end() || Post(**it))
             continue;
-        if (it->second->instance)
-            Abandon(it->second->instance);
-        m_messages.erase(it);
+        if ((*it)->instance)
+            Abandon((*it)->instance);
+        Recycle(TakeMessage(it));
     }
     return true;
 }
@@ -196,43 +214,45 @@ bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
     if (!response || !IsResponseFrame(size))
         return false;
     CLockGuard guard(m_lock);
-    auto it = m_messages.find(id);
-    if (it == m_messages.end() || it->second->answered)
+    auto it = FindMessage(id);
+    if (it == m_messages.end() || (*it)->answered)
         return false;
-    Message& message = *it->second;
+    Message& message = **it;
+    const uint32_t hop = message.hop;
+    m_hops.Stamp(hop, Hop::Answered);
     message.answered = true;
     Instance* instance = message.instance;
     message.instance = nullptr;
     if (!instance || instance->awaiting != id || instance->state != Instance::State::Connected)
         return false;
     std::memcpy(instance->writeBuffer, response, LM_RESPONSE_SIZE);
-    instance->writeQueued = true;
-    m_work.push_back(instance);
-    Wake();
+    Write(instance);
+    m_hops.Stamp(hop, Hop::Written);
     return true;
 }
 
 bool CRelayServer::CloseMessage(uintptr_t id)
 {
     CLockGuard guard(m_lock);
-    auto it = m_messages.find(id);
+    auto it = FindMessage(id);
     if (it == m_messages.end())
         return false;
-    std::unique_ptr<Message> message = std::move(it->second);
-    m_messages.erase(it);
-    m_unposted.erase(std::remove(m_unposted.begin(), m_unposted.end(), id), m_unposted.end());
+    std::unique_ptr<Message> message = TakeMessage(it);
+    if (!m_unposted.empty())
+        m_unposted.erase(std::remove(m_unposted.begin(), m_unposted.end(), id), m_unposted.end());
     if (!message->answered && message->instance && message->instance->awaiting == id)
         Abandon(message->instance);
+    Recycle(std::move(message));
     return true;
 }
 
 bool CRelayServer::CommandOf(uintptr_t id, int32_t* command) const
 {
     CLockGuard guard(m_lock);
-    auto it = m_messages.find(id);
+    auto it = FindMessage(id);
     if (it == m_messages.end())
         return false;
-    std::memcpy(command, it->second->request, sizeof *command);
+    std::memcpy(command, (*it)->request, sizeof *command);
     return true;
 }
 
@@ -320,25 +340,31 @@ void CRelayServer::IoLoop()
         DWORD bytes = 0;
         ULONG_PTR key = 0;
         OVERLAPPED* ov = nullptr;
+        if (m_writesInFlight)
+            timeout = std::min(timeout, kWritePollMs);
         const BOOL ok = GetQueuedCompletionStatus(m_port.Get(), &bytes, &key, &ov, timeout);
         const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
         if (!ov) {
             if (!ok && error != WAIT_TIMEOUT)
                 return;  // the port itself failed
             CLockGuard guard(m_lock);
+            PollWrites();
             DoQueuedWork();
             EnsureListeners();
             continue;
         }
-        CLockGuard guard(m_lock);
-        auto* instance = reinterpret_cast<Instance*>(key);
-        if (ov == &instance->readOv)
-            OnReadDone(instance, bytes, error);
-        else
-            OnWriteDone(instance, bytes, error);
-        if (m_failed || (m_stopping && m_instances.empty()))
-            return;
-        EnsureListeners();
+        Instance* reread = nullptr;
+        {
+            CLockGuard guard(m_lock);
+            // Only reads (and connects) complete through the port.
+            reread = OnReadDone(reinterpret_cast<Instance*>(key), bytes, error);
+            PollWrites();
+            if (m_failed || (m_stopping && m_instances.empty()))
+                return;
+            EnsureListeners();
+        }
+        if (reread)
+            IssueReadUnlocked(reread);
     }
 }
 
@@ -391,19 +417,19 @@ void CRelayServer::IssueRead(Instance* instance)
     instance->readPending = true;
 }
 
-void CRelayServer::OnReadDone(Instance* instance, DWORD bytes, DWORD error)
+CRelayServer::Instance* CRelayServer::OnReadDone(Instance* instance, DWORD bytes, DWORD error)
 {
     instance->readPending = false;
     switch (instance->state) {
     case Instance::State::Dead:
         Reap(instance);
-        return;
+        return nullptr;
     case Instance::State::Listening:
         if (error == ERROR_SUCCESS || error == ERROR_PIPE_CONNECTED)
             OnConnected(instance);
         else
             Kill(instance);
-        return;
+        return nullptr;
     default:
         break;
     }
@@ -411,7 +437,7 @@ void CRelayServer::OnReadDone(Instance* instance, DWORD bytes, DWORD error)
     // data) is refused by disconnecting without an answer.
     if (error != ERROR_SUCCESS || CheckRequestFrame(bytes) != FrameStatus::Ok) {
         Kill(instance);
-        return;
+        return nullptr;
     }
     if (!instance->identityChecked) {
         switch (CheckPipeClient(instance->pipe.Get(), m_user.Sid())) {
@@ -420,71 +446,180 @@ void CRelayServer::OnReadDone(Instance* instance, DWORD bytes, DWORD error)
             break;
         case ClientIdentity::OtherUser:
             Kill(instance);
-            return;
+            return nullptr;
         case ClientIdentity::RevertFailed:
             // This thread may still carry the client's identity: it must
             // not serve anyone any more.
             m_failed = true;
             Kill(instance);
-            return;
+            return nullptr;
         }
     }
+    instance->readHop = m_hops.Begin();
     if (instance->awaiting) {
         instance->holding = true;
         instance->heldLength = bytes;
-        return;
+        return nullptr;
     }
-    if (Deliver(instance, bytes))
-        IssueRead(instance);
+    // The next read is issued once the lock is let go (see IoLoop): the
+    // window's thread, woken by the post, answers meanwhile.
+    if (Deliver(instance, bytes)) {
+        instance->readPending = true;
+        return instance;
+    }
+    return nullptr;
 }
 
-void CRelayServer::OnWriteDone(Instance* instance, DWORD bytes, DWORD error)
+void CRelayServer::Write(Instance* instance)
 {
-    instance->writePending = false;
-    if (instance->state == Instance::State::Dead) {
-        Reap(instance);
+    instance->writeOv = OVERLAPPED{};
+    // An event with its lowest bit set keeps the write's completion out of
+    // the port: nobody has to wake for it.
+    instance->writeOv.hEvent = reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(m_writeEvent.Get()) | 1);
+    DWORD written = 0;
+    if (WriteFile(instance->pipe.Get(), instance->writeBuffer, LM_RESPONSE_SIZE, &written, &instance->writeOv)) {
+        OnWritten(instance, written, ERROR_SUCCESS);
         return;
     }
+    if (GetLastError() == ERROR_IO_PENDING) {
+        instance->writeInFlight = true;
+        ++m_writesInFlight;
+        Wake();  // the I/O thread looks at it from now on
+        return;
+    }
+    Kill(instance);
+}
+
+void CRelayServer::PollWrites()
+{
+    if (!m_writesInFlight)
+        return;
+    for (Instance* instance : Snapshot()) {
+        if (!instance->writeInFlight || !HasOverlappedIoCompleted(&instance->writeOv))
+            continue;
+        instance->writeInFlight = false;
+        --m_writesInFlight;
+        if (instance->state == Instance::State::Dead) {
+            Reap(instance);
+            continue;
+        }
+        DWORD bytes = 0;
+        if (GetOverlappedResult(instance->pipe.Get(), &instance->writeOv, &bytes, FALSE))
+            OnWritten(instance, bytes, ERROR_SUCCESS);
+        else
+            OnWritten(instance, 0, GetLastError());
+    }
+}
+
+void CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error)
+{
     if (error != ERROR_SUCCESS || bytes != LM_RESPONSE_SIZE) {
         Kill(instance);
         return;
     }
     instance->awaiting = 0;
+    // A client that sent its next frame before this answer went has it
+    // delivered by the I/O thread, which then reads on.
     if (instance->holding) {
-        instance->holding = false;
-        if (Deliver(instance, instance->heldLength))
-            IssueRead(instance);
+        m_work.push_back(instance);
+        Wake();
     }
+}
+
+void CRelayServer::IssueReadUnlocked(Instance* instance)
+{
+    // The instance stays while readPending is set; nothing but this thread
+    // touches its read buffer and OVERLAPPED.
+    instance->readOv = OVERLAPPED{};
+    const BOOL issued =
+        ReadFile(instance->pipe.Get(), instance->readBuffer, sizeof instance->readBuffer, nullptr, &instance->readOv);
+    const DWORD error = issued ? ERROR_SUCCESS : GetLastError();
+    CLockGuard guard(m_lock);
+    if (!issued && error != ERROR_IO_PENDING && error != ERROR_MORE_DATA) {
+        instance->readPending = false;
+        if (instance->state == Instance::State::Dead)
+            Reap(instance);
+        else
+            Kill(instance);
+        return;
+    }
+    // Dropped meanwhile by another thread, whose cancel came too early.
+    if (instance->state == Instance::State::Dead)
+        CancelIoEx(instance->pipe.Get(), &instance->readOv);
 }
 
 bool CRelayServer::Deliver(Instance* instance, DWORD length)
 {
-    auto message = std::make_unique<Message>();
+    std::unique_ptr<Message> message = NewMessage();
     DecodeRequestFrame(instance->readBuffer, length, message->request);
     do {
         if (!RandomHandle(&message->id)) {
+            Recycle(std::move(message));
             Kill(instance);  // no handle, no delivery: the client is dropped unanswered
             return false;
         }
-    } while (message->id == 0 || m_messages.count(message->id));
+    } while (message->id == 0 || FindMessage(message->id) != m_messages.end());
     message->instance = instance;
+    message->hop = instance->readHop;
     message->notify.hMessage = message->id;
     message->notify.pRequest = reinterpret_cast<uintptr_t>(message->request);
     message->notify.reserved = length;  // the frame's length; the monitor does not read it
 
     Message& ref = *message;
-    m_messages.emplace(ref.id, std::move(message));
+    m_messages.push_back(std::move(message));
     instance->awaiting = ref.id;
     if (!m_hwnd) {
         m_unposted.push_back(ref.id);
         return true;
     }
-    if (Post(ref))
+    if (Post(ref)) {
+        m_hops.Stamp(ref.hop, Hop::Posted);
         return true;
+    }
     // The window is gone (or its queue is full): nobody will answer.
-    m_messages.erase(ref.id);
+    Recycle(TakeMessage(m_messages.end() - 1));
     Kill(instance);
     return false;
+}
+
+std::unique_ptr<CRelayServer::Message> CRelayServer::NewMessage()
+{
+    if (m_spare.empty())
+        return std::make_unique<Message>();
+    std::unique_ptr<Message> message = std::move(m_spare.back());
+    m_spare.pop_back();
+    message->answered = false;
+    return message;
+}
+
+void CRelayServer::Recycle(std::unique_ptr<Message> message)
+{
+    // A few records are kept for the next requests, so that serving one
+    // allocates nothing; more than a burst of clients needs are freed.
+    if (m_spare.size() < kSpareMessages) {
+        message->instance = nullptr;
+        m_spare.push_back(std::move(message));
+    }
+}
+
+CRelayServer::MessageList::iterator CRelayServer::FindMessage(uintptr_t id)
+{
+    return std::find_if(m_messages.begin(), m_messages.end(),
+                        [id](const std::unique_ptr<Message>& m) { return m->id == id; });
+}
+
+CRelayServer::MessageList::const_iterator CRelayServer::FindMessage(uintptr_t id) const
+{
+    return std::find_if(m_messages.begin(), m_messages.end(),
+                        [id](const std::unique_ptr<Message>& m) { return m->id == id; });
+}
+
+std::unique_ptr<CRelayServer::Message> CRelayServer::TakeMessage(MessageList::iterator it)
+{
+    std::unique_ptr<Message> message = std::move(*it);
+    *it = std::move(m_messages.back());
+    m_messages.pop_back();
+    return message;
 }
 
 void CRelayServer::DoQueuedWork()
@@ -498,16 +633,11 @@ void CRelayServer::DoQueuedWork()
             Kill(instance);
             continue;
         }
-        if (!instance->writeQueued || instance->writePending)
-            continue;
-        instance->writeQueued = false;
-        instance->writeOv = OVERLAPPED{};
-        if (!WriteFile(instance->pipe.Get(), instance->writeBuffer, LM_RESPONSE_SIZE, nullptr, &instance->writeOv) &&
-            GetLastError() != ERROR_IO_PENDING) {
-            Kill(instance);
-            continue;
+        if (instance->holding && !instance->awaiting) {
+            instance->holding = false;
+            if (Deliver(instance, instance->heldLength))
+                IssueRead(instance);
         }
-        instance->writePending = true;
     }
 }
 
@@ -531,12 +661,12 @@ void CRelayServer::Kill(Instance* instance)
         --m_listening;
     instance->state = Instance::State::Dead;
     if (instance->awaiting) {
-        auto it = m_messages.find(instance->awaiting);
-        if (it != m_messages.end() && it->second->instance == instance)
-            it->second->instance = nullptr;  // the message stays valid until closed
+        auto it = FindMessage(instance->awaiting);
+        if (it != m_messages.end() && (*it)->instance == instance)
+            (*it)->instance = nullptr;  // the message stays valid until closed
         instance->awaiting = 0;
     }
-    if (instance->readPending || instance->writePending)
+    if (instance->readPending || instance->writeInFlight)
         CancelIoEx(instance->pipe.Get(), nullptr);
     Reap(instance);
 }
@@ -551,7 +681,7 @@ std::vector<CRelayServer::Instance*> CRelayServer::Snapshot() const
 
 void CRelayServer::Reap(Instance* instance)
 {
-    if (instance->state != Instance::State::Dead || instance->readPending || instance->writePending)
+    if (instance->state != Instance::State::Dead || instance->readPending || instance->writeInFlight)
         return;
     m_work.erase(std::remove(m_work.begin(), m_work.end(), instance), m_work.end());
     auto it = std::find_if(m_instances.begin(), m_instances.end(),

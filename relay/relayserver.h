@@ -8,7 +8,11 @@
 // message queue, which the window serves one at a time.
 //
 // Threads: the calls of the public interface are made from one thread (the
-// window's); the I/O thread does all pipe I/O. Both meet under one lock.
+// window's); the I/O thread listens and reads, woken by the completion port.
+// The answer is written by the thread that gives it, and its completion is
+// kept out of the port, so that no other thread wakes for it; only a write
+// that cannot end at once (a client that does not read its answers) is
+// looked at by the I/O thread until it ends. Both meet under one lock.
 #pragma once
 
 #include <windows.h>
@@ -17,12 +21,12 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "base/handle.h"
 #include "base/lock.h"
 #include "protocol/lmframe.h"
+#include "relay/hoplog.h"
 #include "relay/pipesecurity.h"
 
 namespace relay {
@@ -46,10 +50,10 @@ public:
     bool SetWindow(HWND hwnd, UINT msg);
     HWND Window() const;
 
-    // Queues the response (exactly LM_RESPONSE_SIZE bytes, copied here) for
-    // the client of the message. False for an unknown message, one already
-    // answered, a wrong size, or a client that has gone (the answer is
-    // dropped).
+    // Writes the response (exactly LM_RESPONSE_SIZE bytes, copied here) to
+    // the client of the message, from the calling thread. False for an
+    // unknown message, one already answered, a wrong size, or a client that
+    // has gone (the answer is dropped).
     bool Respond(uintptr_t message, const void* response, UINT size);
 
     // Frees the message. A client whose request is closed without an answer
@@ -74,8 +78,9 @@ private:
     bool Listen(Instance* instance);
     void OnConnected(Instance* instance);
     void IssueRead(Instance* instance);
-    void OnReadDone(Instance* instance, DWORD bytes, DWORD error);
-    void OnWriteDone(Instance* instance, DWORD bytes, DWORD error);
+    Instance* OnReadDone(Instance* instance, DWORD bytes, DWORD error);  // the one to read again, if any
+    void IssueReadUnlocked(Instance* instance);
+    void PollWrites();
     bool Deliver(Instance* instance, DWORD length);
     void DoQueuedWork();
     void EnsureListeners();
@@ -84,6 +89,14 @@ private:
     std::vector<Instance*> Snapshot() const;
 
     // Either thread, under the lock.
+    using MessageList = std::vector<std::unique_ptr<Message>>;
+    void Write(Instance* instance);
+    void OnWritten(Instance* instance, DWORD bytes, DWORD error);
+    std::unique_ptr<Message> NewMessage();
+    void Recycle(std::unique_ptr<Message> message);
+    MessageList::iterator FindMessage(uintptr_t id);
+    MessageList::const_iterator FindMessage(uintptr_t id) const;
+    std::unique_ptr<Message> TakeMessage(MessageList::iterator it);
     bool Post(Message& message);
     void Abandon(Instance* instance);
     void Wake();
@@ -94,22 +107,26 @@ private:
     CPipeSecurity m_security;
     CHandle m_guard;
     CHandle m_port;
+    CHandle m_writeEvent;  // named by every write, waited on by nobody
     CHandle m_thread;
     HMODULE m_module = nullptr;  // the reference the I/O thread holds
 
     mutable CLock m_lock;
     std::vector<std::unique_ptr<Instance>> m_instances;
-    // The open messages by handle: random values (see Deliver), so that a
-    // handle cannot be told from another, and only these can be answered
-    // or closed.
-    std::unordered_map<uintptr_t, std::unique_ptr<Message>> m_messages;
+    // The open messages, found by handle: random values (see Deliver), so
+    // that a handle cannot be told from another, and only these can be
+    // answered or closed. A few are open at a time.
+    MessageList m_messages;
+    MessageList m_spare;  // records of closed messages, for the next ones
     std::deque<uintptr_t> m_unposted;  // arrived before a window was known
-    std::vector<Instance*> m_work;     // answers to send, clients to drop
+    std::vector<Instance*> m_work;     // clients to drop, held frames to deliver
     HWND m_hwnd = nullptr;
     UINT m_msg = 0;
     size_t m_listening = 0;
+    size_t m_writesInFlight = 0;
     bool m_stopping = false;
     bool m_failed = false;  // the I/O thread had to stop serving
+    CHopLog m_hops;
 };
 
 }  // namespace relay

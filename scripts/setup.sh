@@ -26,6 +26,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-wqy-microhei fonts-wine
     imagemagick
+    gnuplot-nox
     python3
     debootstrap
 )

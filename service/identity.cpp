@@ -8,6 +8,44 @@
 #include "service/requestfields.h"
 #include "service/session.h"
 
+namespace {
+
+// The session query of wtsapi32, loaded at the first identity asked for
+// rather than at start-up: only the identity query and the identity block
+// of the confirmations use it. Both null when it cannot be loaded.
+struct SessionQuery {
+    decltype(&WTSQuerySessionInformationW) query = nullptr;
+    decltype(&WTSFreeMemory) release = nullptr;
+};
+
+const SessionQuery& LoadSessionQuery()
+{
+    static const SessionQuery loaded = [] {
+        SessionQuery functions;
+        wchar_t path[MAX_PATH];
+        const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+        if (n == 0 || n + 14 >= MAX_PATH)
+            return functions;
+        lstrcatW(path, L"\\wtsapi32.dll");
+        // Kept loaded for the life of the process.
+        HMODULE module = LoadLibraryW(path);
+        if (!module)
+            return functions;
+        auto query = reinterpret_cast<decltype(&WTSQuerySessionInformationW)>(
+            reinterpret_cast<void*>(GetProcAddress(module, "WTSQuerySessionInformationW")));
+        auto release = reinterpret_cast<decltype(&WTSFreeMemory)>(
+            reinterpret_cast<void*>(GetProcAddress(module, "WTSFreeMemory")));
+        if (query && release) {
+            functions.query = query;
+            functions.release = release;
+        }
+        return functions;
+    }();
+    return loaded;
+}
+
+}  // namespace
+
 int CSession::GetSessionUserName(wchar_t* buffer, DWORD capacity)
 {
     if (!buffer || capacity == 0)
@@ -20,13 +58,13 @@ int CSession::GetSessionUserName(wchar_t* buffer, DWORD capacity)
 
     LPWSTR name = nullptr;
     DWORD bytes = 0;
-    if (unreadable == 0 &&
-        WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &name, &bytes) &&
-        name) {
+    const SessionQuery& session = LoadSessionQuery();
+    if (unreadable == 0 && session.query &&
+        session.query(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &name, &bytes) && name) {
         lstrcpynW(buffer, name, static_cast<int>(capacity));
     }
     if (name)
-        WTSFreeMemory(name);
+        session.release(name);
 
     if (buffer[0] == L'\0') {
         DWORD size = capacity;

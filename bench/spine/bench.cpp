@@ -1,256 +1,410 @@
-// bench [--requests N] [--soak N]
-// Prints, for one held client connection:
-//  - the median and p99 round trip of command 8 through the monitor;
-//  - the same through a bare message-mode pipe echo server (the floor of
-//    the transport on this machine), and the ratio of the two;
-//  - the time from process start to the first answered command 8, next to
-//    the start of a minimal program that creates a window and exits;
-//  - the monitor's private bytes and handle count when idle and after the
-//    soak requests.
+// bench: every figure of the monitor beside its floor, measured in the same
+// run, the project and the floor interleaved in rounds so that the
+// machine's noise hits both alike. Prints one table (or, with --json, the
+// same as JSON):
+//  - the round trip of command 8 on a held connection, against a bare
+//    message-mode pipe echo in another process (bench_floor_echo) and
+//    against the same echo delivered through a window (bench_floor_window);
+//  - start-up to the first answered request, against bench_floor_window
+//    (a window and a pipe server);
+//  - request to message box visible and in the foreground (commands 1 and
+//    26, another program holding the foreground), against a program that
+//    shows a MessageBox on a thread of its own (bench_floor_msgbox);
+//  - where the time of a round trip goes, hop by hop (no floor);
+//  - the monitor's handles, threads and private bytes after many requests
+//    and many jobs, against the same after warm-up.
+// Every program is started from this program's folder; the monitor and the
+// floors are reached through the relay's sender side alike.
+//
+//   bench [--requests N] [--rounds N] [--starts N] [--boxes N] [--soak N]
+//         [--jobs N] [--hops N] [--samples DIR] [--json]
 #include <windows.h>
-#include <psapi.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/spine/box_timing.h"
+#include "bench/spine/figure_table.h"
+#include "bench/spine/hops.h"
+#include "bench/spine/samples.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
 #include "support/ui/child_process.h"
+#include "support/ui/foreground_holder.h"
+#include "support/ui/paths.h"
+#include "support/ui/process_figures.h"
+#include "support/ui/qsmon_process.h"
+#include "support/ui/requests.h"
 
 namespace {
 
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1e6 / double(frequency.QuadPart);
-}
+using bench::Figure;
+using bench::NowUs;
+using bench::Percentile;
 
-struct Stats {
-    double median, p99;
+struct Options {
+    int requests = 5000;  // round trips per server
+    int rounds = 10;
+    int starts = 10;
+    int boxes = 20;  // per command and server
+    int soak = 100000;
+    int jobs = 1000;
+    int hops = 2000;  // round trips timed hop by hop
+    bool json = false;
+    std::wstring samples;  // folder for the samples of the plot; empty: none
 };
 
-Stats Summarise(std::vector<double> v)
+bool ParseOptions(int argc, wchar_t** argv, Options* o)
 {
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return {0, 0};
-    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)]};
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring a = argv[i];
+        if (a == L"--json") {
+            o->json = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
+        const wchar_t* v = argv[++i];
+        if (a == L"--requests") o->requests = _wtoi(v);
+        else if (a == L"--rounds") o->rounds = _wtoi(v);
+        else if (a == L"--starts") o->starts = _wtoi(v);
+        else if (a == L"--boxes") o->boxes = _wtoi(v);
+        else if (a == L"--soak") o->soak = _wtoi(v);
+        else if (a == L"--jobs") o->jobs = _wtoi(v);
+        else if (a == L"--hops") o->hops = _wtoi(v);
+        else if (a == L"--samples") o->samples = v;
+        else return false;
+    }
+    return o->requests > 0 && o->rounds > 0;
 }
 
-std::wstring BinDir()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring s(path, n);
-    return s.substr(0, s.find_last_of(L"\\/"));
-}
-
-LMREQUEST Request(int32_t command)
-{
-    LMREQUEST r;
-    std::memset(&r, 0, sizeof r);
-    r.nCommand = command;
-    return r;
-}
-
-bool RoundTrip(HRTOUCLIENT client, const LMREQUEST& request, LMRESPONSE& response)
+bool RoundTrip(HRTOUCLIENT client, const LMREQUEST& request, LMRESPONSE* response)
 {
     DWORD got = 0;
-    return RtouClientSend(client, &request, sizeof request, &response, sizeof response, &got, 10000) == RTOU_OK &&
-           got == sizeof response;
+    return RtouClientSend(client, &request, sizeof request, response, sizeof *response, &got, 30000) == RTOU_OK &&
+           got == sizeof *response;
 }
 
 // Opens the server, retrying until the time limit: used to time start-up.
-HRTOUCLIENT OpenWhenReady(const std::wstring& server, DWORD timeoutMs)
+HRTOUCLIENT OpenWhenReady(const std::wstring& server, double timeoutUs)
 {
-    const double deadline = Now() + timeoutMs * 1000.0;
+    const double deadline = NowUs() + timeoutUs;
     do {
         HRTOUCLIENT client = nullptr;
         if (RtouClientOpenW(server.c_str(), 100, &client) == RTOU_OK)
             return client;
         Sleep(1);
-    } while (Now() < deadline);
+    } while (NowUs() < deadline);
     return nullptr;
 }
 
-// ---- The floor: a bare message-mode pipe answering 1036 bytes -----------------
-
-class EchoServer {
-public:
-    explicit EchoServer(const std::wstring& name) : name_(name)
-    {
-        pipe_ = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
-                                 PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-                                 4096, 4096, 0, nullptr);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~EchoServer()
-    {
-        thread_.join();
-        CloseHandle(pipe_);
-    }
-
-private:
-    void Serve()
-    {
-        if (!ConnectNamedPipe(pipe_, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED)
-            return;
-        std::vector<uint8_t> in(4096), out(LM_RESPONSE_SIZE, 0);
-        for (;;) {
-            DWORD got = 0, put = 0;
-            if (!ReadFile(pipe_, in.data(), DWORD(in.size()), &got, nullptr))
-                break;
-            if (!WriteFile(pipe_, out.data(), DWORD(out.size()), &put, nullptr))
-                break;
-        }
-        DisconnectNamedPipe(pipe_);
-    }
-    std::wstring name_;
-    HANDLE pipe_;
-    std::thread thread_;
-};
-
-std::vector<double> EchoRoundTrips(int n)
+std::wstring Program(const wchar_t* name)
 {
-    const std::wstring name = L"\\\\.\\pipe\\qs-bench-echo-" + std::to_wstring(GetCurrentProcessId());
-    EchoServer server(name);
-    HANDLE pipe = INVALID_HANDLE_VALUE;
-    for (int i = 0; i < 500 && pipe == INVALID_HANDLE_VALUE; ++i) {
-        pipe = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (pipe == INVALID_HANDLE_VALUE)
-            Sleep(2);
-    }
-    std::vector<double> times;
-    if (pipe == INVALID_HANDLE_VALUE)
-        return times;
-    DWORD mode = PIPE_READMODE_MESSAGE;
-    SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr);
-    LMREQUEST request = Request(LMCMD_NOP);
-    std::vector<uint8_t> response(4096);
-    for (int i = 0; i < n; ++i) {
-        double t0 = Now();
-        DWORD put = 0, got = 0;
-        if (!WriteFile(pipe, &request, sizeof request, &put, nullptr) ||
-            !ReadFile(pipe, response.data(), DWORD(response.size()), &got, nullptr))
-            break;
-        times.push_back(Now() - t0);
-    }
-    CloseHandle(pipe);
-    return times;
+    return qsui::ProgramPath(name);
 }
 
-struct Usage {
-    SIZE_T privateBytes = 0;
-    DWORD handles = 0;
+// ---- Round trips ---------------------------------------------------------
+
+struct Held {
+    const char* name;
+    HRTOUCLIENT client = nullptr;
+    std::vector<double> times;
 };
 
-Usage Measure(HANDLE process)
+// Round trips of command 8 on each held connection: a warm-up, then
+// `rounds` rounds in which each server takes its share in turn, the first
+// of each round changing from round to round.
+bool MeasureRoundTrips(std::vector<Held>& held, const Options& o)
 {
-    Usage u;
-    PROCESS_MEMORY_COUNTERS_EX pmc{};
-    pmc.cb = sizeof pmc;
-    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc))
-        u.privateBytes = pmc.PrivateUsage;
-    GetProcessHandleCount(process, &u.handles);
-    return u;
+    const LMREQUEST nop = qsui::MakeRequest(LMCMD_NOP);
+    LMRESPONSE response;
+    for (Held& h : held)
+        for (int i = 0; i < 200; ++i)
+            if (!RoundTrip(h.client, nop, &response))
+                return false;
+    const int share = std::max(1, o.requests / o.rounds);
+    for (int round = 0; round < o.rounds; ++round) {
+        for (size_t k = 0; k < held.size(); ++k) {
+            Held& h = held[(round + k) % held.size()];
+            for (int i = 0; i < share; ++i) {
+                const double t0 = NowUs();
+                if (!RoundTrip(h.client, nop, &response) || response.nResult != 1)
+                    return false;
+                h.times.push_back(NowUs() - t0);
+            }
+        }
+    }
+    return true;
+}
+
+// ---- Start-up ------------------------------------------------------------
+
+struct StartTiming {
+    double connectedUs = 0;  // the pipe takes a client
+    double answeredUs = 0;   // the first request is answered
+};
+
+// Starts the program on a fresh name, times it to its first answer, then
+// shuts it down (not timed).
+bool TimeStart(const std::wstring& program, int n, StartTiming* timing)
+{
+    const std::wstring name = L"qs-bench-start-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
+    qsui::ChildProcess child;
+    const double t0 = NowUs();
+    if (!child.Start(program, name))
+        return false;
+    HRTOUCLIENT client = OpenWhenReady(name, 60e6);
+    if (!client)
+        return false;
+    timing->connectedUs = NowUs() - t0;
+    LMRESPONSE response;
+    const bool answered = RoundTrip(client, qsui::MakeRequest(LMCMD_NOP), &response) && response.nResult == 1;
+    timing->answeredUs = NowUs() - t0;
+    RoundTrip(client, qsui::MakeRequest(LMCMD_SHUTDOWN), &response);
+    RtouClientClose(client);
+    if (!child.WaitExit(20000))
+        child.Kill();
+    return answered;
+}
+
+// ---- Memory, handles and threads --------------------------------------------
+
+// The monitor's figures once its thread count is back at `threads` (the
+// notice threads of a job end shortly after it).
+bool SettledFigures(DWORD pid, unsigned long threads, qsui::ProcessFigures* figures)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (qsui::CountThreads(pid) == threads)
+            break;
+        Sleep(10);
+    }
+    Sleep(100);
+    return qsui::ReadProcessFigures(pid, figures);
+}
+
+// One print job as the print path drives it, with nothing for the operator
+// to answer: the identity, the feed notice opened and closed, the printing
+// dialog with Cancel enabled, its copies counting up and the cancel poll,
+// then closed.
+bool RunJob(HRTOUCLIENT client, int job)
+{
+    using namespace qsui;
+    const std::wstring tag = std::to_wstring(job);
+    std::vector<LMREQUEST> steps = {
+        MakeRequest(LMCMD_GETIDENTITY),
+        MakeTitledRequest(LMCMD_FEEDNOTICE, L"送带 " + tag, 0, 0),
+        MakeRequest(LMCMD_GETCANCEL),
+        MakeTitledRequest(LMCMD_FEEDNOTICE, L"", 0, 1),
+        MakeTitledRequest(LMCMD_PRINTING, L"打印 " + tag, 0, 3),
+        MakeForwardRequest(LMCMD_ENABLECANCEL, 1),
+    };
+    for (int32_t copy = 1; copy <= 3; ++copy) {
+        steps.push_back(MakeForwardRequest(LMCMD_SETCOPIES, copy));
+        steps.push_back(MakeForwardRequest(LMCMD_PRINTINGSIGNAL, copy));
+        steps.push_back(MakeRequest(LMCMD_GETCANCEL));
+    }
+    steps.push_back(MakeForwardRequest(LMCMD_ENABLECANCEL, 0));
+    steps.push_back(MakeRequest(LMCMD_DAKOKUPRINT));  // closes the printing dialog
+    steps.push_back(MakeRequest(LMCMD_NOP));
+    LMRESPONSE response;
+    for (const LMREQUEST& step : steps)
+        if (!RoundTrip(client, step, &response) || response.nResult != 1)
+            return false;
+    return true;
+}
+
+void AddFlatFigures(std::vector<Figure>& figures, const std::string& after, const qsui::ProcessFigures& warm,
+                    const qsui::ProcessFigures& end)
+{
+    figures.push_back({"handles after " + after, "count", double(end.handles), double(warm.handles), 1.0,
+                       "the same after warm-up"});
+    figures.push_back({"threads after " + after, "count", double(end.threads), double(warm.threads), 1.0,
+                       "the same after warm-up"});
+    figures.push_back({"private bytes after " + after, "KiB", double(end.privateBytes / 1024),
+                       double(warm.privateBytes / 1024), 1.05, "the same after warm-up"});
+}
+
+std::string Thousands(int n)
+{
+    std::string s = std::to_string(n);
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3)
+        s.insert(static_cast<size_t>(i), ",");
+    return s;
+}
+
+int Fail(const char* what)
+{
+    std::fprintf(stderr, "bench: %s\n", what);
+    return 1;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    int requests = 5000;
-    int soak = 100000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!wcscmp(argv[i], L"--requests"))
-            requests = _wtoi(argv[i + 1]);
-        else if (!wcscmp(argv[i], L"--soak"))
-            soak = _wtoi(argv[i + 1]);
+    Options o;
+    if (!ParseOptions(argc, argv, &o)) {
+        std::fprintf(stderr,
+                     "usage: bench [--requests N] [--rounds N] [--starts N] [--boxes N] [--soak N] [--jobs N] "
+                     "[--hops N] [--samples DIR] [--json]\n");
+        return 2;
     }
-    const std::wstring bin = BinDir();
-    const std::wstring server = L"qs-bench-" + std::to_wstring(GetCurrentProcessId());
+    std::vector<Figure> figures;
+    auto save = [&](const wchar_t* file, const std::vector<double>& values) {
+        if (!o.samples.empty() && !bench::WriteSamples(o.samples + L"\\" + file, values))
+            std::fprintf(stderr, "bench: the samples could not be written to %ls\n", o.samples.c_str());
+    };
 
-    // Start-up: the monitor until its first answered command 8.
-    qsui::ChildProcess monitor;
-    double t0 = Now();
-    if (!monitor.Start(bin + L"\\qsmon.exe", server)) {
-        std::fprintf(stderr, "bench: qsmon.exe could not be started\n");
-        return 1;
+    // Round trips: the monitor and both floors, started once and held.
+    qsui::QsmonProcess monitor;
+    qsui::QsmonProcess echo(qsui::QsmonProcess::Options{Program(L"bench_floor_echo.exe"), L"", {}, 60000});
+    qsui::QsmonProcess window(qsui::QsmonProcess::Options{Program(L"bench_floor_window.exe"), L"", {}, 60000});
+    for (qsui::QsmonProcess* server : {&monitor, &echo, &window}) {
+        qsui::Outcome started = server->Start();
+        if (!started) {
+            std::fprintf(stderr, "bench: %s\n", started.message.c_str());
+            return 1;
+        }
     }
-    HRTOUCLIENT client = OpenWhenReady(server, 30000);
-    LMREQUEST nop = Request(LMCMD_NOP);
+    std::vector<Held> held = {{"qsmon", nullptr, {}}, {"echo", nullptr, {}}, {"window", nullptr, {}}};
+    const qsui::QsmonProcess* servers[] = {&monitor, &echo, &window};
+    for (size_t i = 0; i < held.size(); ++i)
+        if (RtouClientOpenW(servers[i]->ServerName().c_str(), 10000, &held[i].client) != RTOU_OK)
+            return Fail("a held connection could not be opened");
+    if (!MeasureRoundTrips(held, o))
+        return Fail("a round trip failed");
+    for (size_t i = 1; i < held.size(); ++i)
+        RtouClientClose(held[i].client);
+    echo.Shutdown();
+    window.Shutdown();
+    const std::vector<double>& rtMonitor = held[0].times;
+    const std::vector<double>& rtEcho = held[1].times;
+    const std::vector<double>& rtWindow = held[2].times;
+    save(L"roundtrip-qsmon.txt", rtMonitor);
+    save(L"roundtrip-echo.txt", rtEcho);
+    save(L"roundtrip-window.txt", rtWindow);
+    figures.push_back({"round trip of command 8, median", "us", Percentile(rtMonitor, 50), Percentile(rtEcho, 50),
+                       1.3, "bench_floor_echo"});
+    figures.push_back({"round trip of command 8, p99", "us", Percentile(rtMonitor, 99), Percentile(rtEcho, 99), 2.0,
+                       "bench_floor_echo"});
+    figures.push_back({"round trip of command 8, median (window floor)", "us", Percentile(rtMonitor, 50),
+                       Percentile(rtWindow, 50), 1.1, "bench_floor_window"});
+    figures.push_back({"round trip of command 8, p99 (window floor)", "us", Percentile(rtMonitor, 99),
+                       Percentile(rtWindow, 99), 0, "bench_floor_window"});
+    figures.push_back({"round trip, window floor / echo floor, median", "us", Percentile(rtWindow, 50),
+                       Percentile(rtEcho, 50), 0, "bench_floor_echo"});
+
+    if (o.hops > 0 && !bench::MeasureHops(o.hops, figures))
+        std::fprintf(stderr, "bench: no hops: the monitor's relay wrote no hop log\n");
+
+    // Start-up, the monitor and its floor in turn.
+    std::vector<double> startMonitor, startFloor, connectMonitor, connectFloor;
+    for (int i = 0; i < o.starts; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const bool ours = (i + k) % 2 == 0;
+            StartTiming t;
+            if (!TimeStart(Program(ours ? L"qsmon.exe" : L"bench_floor_window.exe"), 2 * i + k, &t))
+                return Fail("a start-up was not answered");
+            (ours ? startMonitor : startFloor).push_back(t.answeredUs / 1000.0);
+            (ours ? connectMonitor : connectFloor).push_back(t.connectedUs / 1000.0);
+        }
+    }
+    figures.push_back({"start-up to the first answer, median", "ms", Percentile(startMonitor, 50),
+                       Percentile(startFloor, 50), 1.1, "bench_floor_window"});
+    figures.push_back({"start-up to the pipe taking a client, median", "ms", Percentile(connectMonitor, 50),
+                       Percentile(connectFloor, 50), 0, "bench_floor_window"});
+
+    // Message boxes, the monitor and its floor in turn, the holder in front.
+    if (o.boxes > 0) {
+        qsui::ForegroundHolder holder;
+        qsui::QsmonProcess boxFloor(qsui::QsmonProcess::Options{Program(L"bench_floor_msgbox.exe"), L"", {}, 60000});
+        qsui::QsmonProcess hookedFloor(
+            qsui::QsmonProcess::Options{Program(L"bench_floor_msgbox.exe"), L"", {{L"QS_FLOOR_HOOK", L"1"}}, 60000});
+        qsui::Outcome started = holder.Start();
+        if (started)
+            started = boxFloor.Start();
+        if (started)
+            started = hookedFloor.Start();
+        if (!started) {
+            std::fprintf(stderr, "bench: %s\n", started.message.c_str());
+            return 1;
+        }
+        for (int32_t command : {LMCMD_MSGBOX, LMCMD_MSGBOXFOREGROUND}) {
+            std::vector<double> ours, floor, hooked, oursCreated;
+            qsui::QsmonProcess* servers[] = {&monitor, &boxFloor, &hookedFloor};
+            std::vector<double>* times[] = {&ours, &floor, &hooked};
+            for (int i = 0; i < o.boxes; ++i) {
+                for (int k = 0; k < 3; ++k) {
+                    const int which = (i + k) % 3;
+                    auto t = bench::TimeOneBox(*servers[which], holder, command, 3 * i + k);
+                    if (!t)
+                        continue;
+                    times[which]->push_back(t->foregroundMs);
+                    if (which == 0)
+                        oursCreated.push_back(t->createdMs);
+                }
+            }
+            const std::string c = std::to_string(command);
+            save(command == LMCMD_MSGBOX ? L"box1-qsmon.txt" : L"box26-qsmon.txt", ours);
+            save(command == LMCMD_MSGBOX ? L"box1-floor.txt" : L"box26-floor.txt", floor);
+            figures.push_back({"command " + c + ": box visible and in front, median", "ms", Percentile(ours, 50),
+                               Percentile(floor, 50), 1.2, "bench_floor_msgbox"});
+            figures.push_back({"command " + c + ": box visible and in front, p90", "ms", Percentile(ours, 90),
+                               Percentile(floor, 90), 0, "bench_floor_msgbox"});
+            figures.push_back({"command " + c + ": box window exists (ours), median", "ms",
+                               Percentile(oursCreated, 50), 0, 0, ""});
+            figures.push_back({"command " + c + ": floor with a call-window hook, median", "ms",
+                               Percentile(hooked, 50), Percentile(floor, 50), 0, "bench_floor_msgbox"});
+        }
+        boxFloor.Shutdown();
+        hookedFloor.Shutdown();
+    }
+
+    // Memory, handles and threads: after warm-up (everything above), after
+    // the soak requests, after the jobs.
+    HRTOUCLIENT client = held[0].client;
+    const DWORD pid = monitor.ProcessId();
+    qsui::ProcessFigures warm, afterSoak, jobsWarm, afterJobs;
+    const unsigned long threads = qsui::CountThreads(pid);
+    if (!SettledFigures(pid, threads, &warm))
+        return Fail("the monitor's figures cannot be read");
     LMRESPONSE response;
-    if (!client || !RoundTrip(client, nop, response) || response.nResult != 1) {
-        std::fprintf(stderr, "bench: the monitor did not answer\n");
-        return 1;
+    const LMREQUEST nop = qsui::MakeRequest(LMCMD_NOP);
+    const LMREQUEST identity = qsui::MakeRequest(LMCMD_GETIDENTITY);
+    for (int i = 0; i < o.soak; ++i)
+        if (!RoundTrip(client, i % 2 ? identity : nop, &response))
+            return Fail("a soak request failed");
+    SettledFigures(pid, threads, &afterSoak);
+    AddFlatFigures(figures, Thousands(o.soak) + " requests", warm, afterSoak);
+    if (o.jobs > 0) {
+        const int warmJobs = std::max(1, o.jobs / 10);
+        for (int i = 0; i < o.jobs; ++i) {
+            if (!RunJob(client, i))
+                return Fail("a job failed");
+            if (i + 1 == warmJobs)
+                SettledFigures(pid, threads, &jobsWarm);
+        }
+        SettledFigures(pid, threads, &afterJobs);
+        AddFlatFigures(figures, Thousands(o.jobs) + " jobs (warm-up " + Thousands(warmJobs) + ")", jobsWarm,
+                       afterJobs);
     }
-    const double startMonitor = Now() - t0;
-
-    std::vector<double> minimal;
-    for (int i = 0; i < 5; ++i) {
-        qsui::ChildProcess c;
-        double s = Now();
-        if (!c.Start(bin + L"\\bench_minwin.exe", L"bench_minwin") || !c.WaitExit(INFINITE))
-            break;
-        minimal.push_back(Now() - s);
-    }
-    const double startMinimal = Summarise(minimal).median;
-
-    // Round trips.
-    for (int i = 0; i < 200; ++i)
-        RoundTrip(client, nop, response);
-    std::vector<double> times;
-    times.reserve(requests);
-    for (int i = 0; i < requests; ++i) {
-        double s = Now();
-        if (!RoundTrip(client, nop, response))
-            break;
-        times.push_back(Now() - s);
-    }
-    const Stats monitorStats = Summarise(times);
-    const Stats echoStats = Summarise(EchoRoundTrips(requests));
-
-    // Memory and handles.
-    Sleep(200);
-    const Usage idle = Measure(monitor.Handle());
-    LMREQUEST identity = Request(LMCMD_GETIDENTITY);
-    int served = 0;
-    for (int i = 0; i < soak; ++i) {
-        if (!RoundTrip(client, i % 2 ? identity : nop, response))
-            break;
-        ++served;
-    }
-    Sleep(200);
-    const Usage after = Measure(monitor.Handle());
-
-    LMREQUEST shutdown = Request(LMCMD_SHUTDOWN);
-    RoundTrip(client, shutdown, response);
     RtouClientClose(client);
-    monitor.WaitExit(3000);
+    monitor.Shutdown();
 
-    std::printf("round trip, command 8 through qsmon:   median %8.1f us   p99 %8.1f us   (%zu requests)\n",
-                monitorStats.median, monitorStats.p99, times.size());
-    std::printf("round trip, bare pipe echo (floor):    median %8.1f us   p99 %8.1f us\n", echoStats.median,
-                echoStats.p99);
-    std::printf("ratio qsmon / floor:                   median %8.2f      p99 %8.2f\n",
-                echoStats.median > 0 ? monitorStats.median / echoStats.median : 0.0,
-                echoStats.p99 > 0 ? monitorStats.p99 / echoStats.p99 : 0.0);
-    std::printf("start-up to first answered command 8:  %8.1f ms\n", startMonitor / 1000.0);
-    std::printf("start-up of a minimal window program:  %8.1f ms   (ratio %.2f)\n", startMinimal / 1000.0,
-                startMinimal > 0 ? startMonitor / startMinimal : 0.0);
-    std::printf("qsmon idle:                            private bytes %llu   handles %lu\n", (unsigned long long)idle.privateBytes,
-                static_cast<unsigned long>(idle.handles));
-    std::printf("qsmon after %d requests:           private bytes %llu   handles %lu\n", served, (unsigned long long)after.privateBytes,
-                static_cast<unsigned long>(after.handles));
+    if (o.json) {
+        const std::string extra = "\"requests\":" + std::to_string(rtMonitor.size()) +
+                                  ",\"rounds\":" + std::to_string(o.rounds) + ",\"starts\":" +
+                                  std::to_string(o.starts) + ",\"boxes\":" + std::to_string(o.boxes) +
+                                  ",\"soak\":" + std::to_string(o.soak) + ",\"jobs\":" + std::to_string(o.jobs) + ",\"hops\":" + std::to_string(o.hops) +
+                                  ",\"pointer_bits\":" + std::to_string(8 * sizeof(void*));
+        std::printf("%s\n", bench::FormatJson(figures, extra).c_str());
+    } else {
+        std::printf("%d-bit build; %zu round trips per server in %d rounds, %d starts each, %d boxes per command "
+                    "each\n",
+                    int(8 * sizeof(void*)), rtMonitor.size(), o.rounds, o.starts, o.boxes);
+        std::printf("%s", bench::FormatTable(figures).c_str());
+    }
     return 0;
 }

@@ -10,13 +10,18 @@
 #include <cstdint>
 #include <string>
 
-#include "hardening/process_figures.h"
+#include "support/ui/process_figures.h"
 #include "support/ui/operator_action.h"
 #include "support/ui/operator_input.h"
 #include "support/ui/outcome.h"
 #include "support/ui/wait.h"
 
 namespace qshard {
+
+// The monitor's figures are read as the bench reads them.
+using qsui::CountThreads;
+using qsui::ProcessFigures;
+using qsui::ReadProcessFigures;
 
 // The value of the environment variable as a number, or fallback when it is
 // not set or not a number.

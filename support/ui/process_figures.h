@@ -1,12 +1,12 @@
-// What a long run may not make grow in the monitor process: its handles, its
-// threads and its private bytes, read from outside.
+// What a long run may not make grow in a process: its handles, its threads
+// and its private bytes, read from outside.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-namespace qshard {
+namespace qsui {
 
 struct ProcessFigures {
     unsigned long handles = 0;
@@ -23,4 +23,4 @@ bool ReadProcessFigures(DWORD processId, ProcessFigures* figures);
 // The number of threads of the process; 0 when it cannot be read.
 unsigned long CountThreads(DWORD processId);
 
-}  // namespace qshard
+}  // namespace qsui

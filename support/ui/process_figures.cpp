@@ -1,4 +1,4 @@
-#include "hardening/process_figures.h"
+#include "support/ui/process_figures.h"
 
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -8,7 +8,7 @@
 
 #include "base/handle.h"
 
-namespace qshard {
+namespace qsui {
 
 namespace {
 
@@ -108,4 +108,4 @@ bool ReadProcessFigures(DWORD processId, ProcessFigures* figures)
     return figures->threads > 0 && CountHandles(processId, &figures->handles);
 }
 
-}  // namespace qshard
+}  // namespace qsui
