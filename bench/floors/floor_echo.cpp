@@ -2,19 +2,19 @@
 // its own. One thread reads each frame and writes the 1036-byte answer.
 #include <windows.h>
 
+#include "base/handle.h"
 #include "bench/floors/floor_pipe.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
     const std::wstring path = floors::PipePathOfCommandLine();
-    HANDLE pipe = path.empty() ? INVALID_HANDLE_VALUE : floors::CreateFloorPipe(path, false);
-    if (pipe == INVALID_HANDLE_VALUE)
+    const CHandle pipe(path.empty() ? INVALID_HANDLE_VALUE : floors::CreateFloorPipe(path, false));
+    if (!pipe)
         return 1;
     const LMRESPONSE answer = floors::Answer();
-    const bool served = floors::ServeClients(pipe, [&](const BYTE*, DWORD) {
+    const bool served = floors::ServeClients(pipe.Get(), [&](const BYTE*, DWORD) {
         DWORD put = 0;
-        return WriteFile(pipe, &answer, sizeof answer, &put, nullptr) != FALSE;
+        return WriteFile(pipe.Get(), &answer, sizeof answer, &put, nullptr) != FALSE;
     });
-    CloseHandle(pipe);
     return served ? 0 : 1;
 }

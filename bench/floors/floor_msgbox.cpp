@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "base/handle.h"
 #include "bench/floors/floor_pipe.h"
 
 namespace {
@@ -21,19 +22,38 @@ LRESULT CALLBACK PassOn(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// The pass-through hook on this thread while it lives, if asked for.
+class CPassOnHook {
+public:
+    explicit CPassOnHook(bool wanted)
+        : m_hook(wanted ? SetWindowsHookExW(WH_CALLWNDPROC, PassOn, nullptr, GetCurrentThreadId()) : nullptr)
+    {
+    }
+    ~CPassOnHook()
+    {
+        if (m_hook)
+            UnhookWindowsHookEx(m_hook);
+    }
+    CPassOnHook(const CPassOnHook&) = delete;
+    CPassOnHook& operator=(const CPassOnHook&) = delete;
+
+private:
+    HHOOK m_hook;
+};
+
 DWORD WINAPI ShowBox(void*)
 {
-    HHOOK hook = g_hook ? SetWindowsHookExW(WH_CALLWNDPROC, PassOn, nullptr, GetCurrentThreadId()) : nullptr;
-    const LMPAYLOAD_MSGBOX& box = g_request.u.msgbox;
-    wchar_t title[LM_TITLE_CHARS + 1] = {};
-    wchar_t text[LM_TEXT_CHARS + 1] = {};
-    std::memcpy(title, box.szTitle, sizeof box.szTitle);
-    std::memcpy(text, box.szText, sizeof box.szText);
     LMRESPONSE answer = floors::Answer();
-    answer.u.answer.nAnswer = MessageBoxW(nullptr, text, title, box.uType | MB_SETFOREGROUND);
+    {
+        const CPassOnHook hook(g_hook);
+        const LMPAYLOAD_MSGBOX& box = g_request.u.msgbox;
+        wchar_t title[LM_TITLE_CHARS + 1] = {};
+        wchar_t text[LM_TEXT_CHARS + 1] = {};
+        std::memcpy(title, box.szTitle, sizeof box.szTitle);
+        std::memcpy(text, box.szText, sizeof box.szText);
+        answer.u.answer.nAnswer = MessageBoxW(nullptr, text, title, box.uType | MB_SETFOREGROUND);
+    }
     DWORD put = 0;
-    if (hook)
-        UnhookWindowsHookEx(hook);
     WriteFile(g_pipe, &answer, sizeof answer, &put, nullptr);
     return 0;
 }
@@ -45,9 +65,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
     wchar_t hook[4] = {};
     g_hook = GetEnvironmentVariableW(L"QS_FLOOR_HOOK", hook, 4) == 1 && hook[0] == L'1';
     const std::wstring path = floors::PipePathOfCommandLine();
-    g_pipe = path.empty() ? INVALID_HANDLE_VALUE : floors::CreateFloorPipe(path, false);
-    if (g_pipe == INVALID_HANDLE_VALUE)
+    const CHandle pipe(path.empty() ? INVALID_HANDLE_VALUE : floors::CreateFloorPipe(path, false));
+    if (!pipe)
         return 1;
+    g_pipe = pipe.Get();
     const LMRESPONSE answer = floors::Answer();
     const bool served = floors::ServeClients(g_pipe, [&](const BYTE* frame, DWORD got) {
         const int32_t command = floors::CommandOf(frame, got);
@@ -58,13 +79,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
         std::memset(&g_request, 0, sizeof g_request);
         std::memcpy(&g_request, frame, got < sizeof g_request ? got : sizeof g_request);
         // The pipe is read again only once the box has been answered.
-        HANDLE thread = CreateThread(nullptr, 0, ShowBox, nullptr, 0, nullptr);
+        const CHandle thread(CreateThread(nullptr, 0, ShowBox, nullptr, 0, nullptr));
         if (!thread)
             return false;
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
+        WaitForSingleObject(thread.Get(), INFINITE);
         return true;
     });
-    CloseHandle(g_pipe);
     return served ? 0 : 1;
 }

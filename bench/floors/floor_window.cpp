@@ -4,6 +4,7 @@
 // answer. Nothing else.
 #include <windows.h>
 
+#include "base/handle.h"
 #include "bench/floors/floor_pipe.h"
 
 namespace {
@@ -25,7 +26,10 @@ DWORD WINAPI ReadFrames(void* param)
 {
     const HWND hwnd = static_cast<HWND>(param);
     static BYTE frame[LM_FRAME_MAX];
-    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const CHandle readEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!readEvent)
+        return 1;
+    const HANDLE event = readEvent.Get();
     for (;;) {
         OVERLAPPED ov{};
         ov.hEvent = event;
@@ -70,10 +74,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     HWND hwnd = CreateWindowExW(0, wc.lpszClassName, nullptr, WS_CHILD, 0, 0, 0, 0, GetDesktopWindow(), nullptr,
                                 instance, nullptr);
     const std::wstring path = floors::PipePathOfCommandLine();
-    g_pipe = path.empty() ? INVALID_HANDLE_VALUE : floors::CreateFloorPipe(path, true);
-    g_writeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!hwnd || g_pipe == INVALID_HANDLE_VALUE || !g_writeEvent ||
-        !CreateThread(nullptr, 0, ReadFrames, hwnd, 0, nullptr))
+    const CHandle pipe(path.empty() ? INVALID_HANDLE_VALUE : floors::CreateFloorPipe(path, true));
+    const CHandle writeEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    g_pipe = pipe.Get();
+    g_writeEvent = writeEvent.Get();
+    if (!hwnd || !pipe || !writeEvent)
+        return 1;
+    // The reader runs until the process ends.
+    const CHandle reader(CreateThread(nullptr, 0, ReadFrames, hwnd, 0, nullptr));
+    if (!reader)
         return 1;
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)

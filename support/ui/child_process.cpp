@@ -104,7 +104,7 @@ Outcome ChildProcess::Start(const std::wstring& path, const std::wstring& comman
     if (!::CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, flags,
                           env.empty() ? nullptr : env.data(), nullptr, &si, &pi))
         return Outcome::Failure("could not start " + Narrow(path) + ": " + LastErrorText());
-    ::CloseHandle(pi.hThread);
+    const CHandle thread(pi.hThread);  // only the process is kept
     m_process.Reset(pi.hProcess);
     m_processId = pi.dwProcessId;
     return Outcome::Success();

@@ -162,7 +162,8 @@ UINT CTestThread::Entry(LPVOID pParam)
 
 CForeignWindow::CForeignWindow(const wchar_t* caption)
 {
-    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const CHandle readyEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const HANDLE ready = readyEvent.Get();
     m_thread.reset(new CTestThread([this, caption, ready] {
         m_threadId = GetCurrentThreadId();
         HWND hwnd = CreatePlainWindow(caption);
@@ -177,7 +178,6 @@ CForeignWindow::CForeignWindow(const wchar_t* caption)
             DestroyWindow(hwnd);
     }));
     WaitForSingleObject(ready, INFINITE);  // the thread always signals, window or not
-    CloseHandle(ready);
 }
 
 CForeignWindow::~CForeignWindow()

@@ -156,9 +156,10 @@ TEST_P(MessageBoxOwner, FollowsTheForegroundRule)
         ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == hForeground; }));
     }
 
-    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const CHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(release);
     if (c.noticePending)
-        m_session->m_pNoticeThread = AfxBeginThread(&WaitForEvent, release);
+        m_session->m_pNoticeThread = AfxBeginThread(&WaitForEvent, release.Get());
 
     Operator op(caption, IDOK);
     int32_t nAnswer = -99;
@@ -168,12 +169,11 @@ TEST_P(MessageBoxOwner, FollowsTheForegroundRule)
     EXPECT_EQ(nAnswer, IDOK);
     EXPECT_EQ(op.owner, c.ownedByForeground ? hForeground : nullptr);
 
-    SetEvent(release);
+    SetEvent(release.Get());
     if (m_session->m_pNoticeThread) {
         m_session->m_pNoticeThread->Wait(INFINITE);
         m_session->m_pNoticeThread.reset();
     }
-    CloseHandle(release);
     if (own)
         m_session->Detach();
 }
