@@ -173,13 +173,10 @@ bool TimeStart(const std::wstring& program, int n, StartTiming* timing)
 
 // The monitor's figures once its thread count is back at `threads` (the
 // notice threads of a job end shortly after it).
-bool SettledFigures(DWORD pid, unsigned long threads, qsui::ProcessFigures* figures)
+bool FiguresAtRest(DWORD pid, unsigned long threads, qsui::ProcessFigures* figures)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (qsui::CountThreads(pid) == threads)
-            break;
-        Sleep(10);
-    }
+    // Read even when a thread still lingers after the wait.
+    qsui::WaitForThreadCount(pid, threads, 5000);
     Sleep(100);
     return qsui::ReadProcessFigures(pid, figures);
 }
@@ -368,7 +365,7 @@ int wmain(int argc, wchar_t** argv)
     const DWORD pid = monitor.ProcessId();
     qsui::ProcessFigures warm, afterSoak, jobsWarm, afterJobs;
     const unsigned long threads = qsui::CountThreads(pid);
-    if (!SettledFigures(pid, threads, &warm))
+    if (!FiguresAtRest(pid, threads, &warm))
         return Fail("the monitor's figures cannot be read");
     LMRESPONSE response;
     const LMREQUEST nop = qsui::MakeRequest(LMCMD_NOP);
@@ -376,7 +373,7 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 0; i < o.soak; ++i)
         if (!RoundTrip(client, i % 2 ? identity : nop, &response))
             return Fail("a soak request failed");
-    SettledFigures(pid, threads, &afterSoak);
+    FiguresAtRest(pid, threads, &afterSoak);
     AddFlatFigures(figures, Thousands(o.soak) + " requests", warm, afterSoak);
     if (o.jobs > 0) {
         const int warmJobs = std::max(1, o.jobs / 10);
@@ -384,9 +381,9 @@ int wmain(int argc, wchar_t** argv)
             if (!RunJob(client, i))
                 return Fail("a job failed");
             if (i + 1 == warmJobs)
-                SettledFigures(pid, threads, &jobsWarm);
+                FiguresAtRest(pid, threads, &jobsWarm);
         }
-        SettledFigures(pid, threads, &afterJobs);
+        FiguresAtRest(pid, threads, &afterJobs);
         AddFlatFigures(figures, Thousands(o.jobs) + " jobs (warm-up " + Thousands(warmJobs) + ")", jobsWarm,
                        afterJobs);
     }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/handle.h"
+#include "support/ui/text.h"
+#include "support/ui/wait.h"
 
 namespace qsui {
 
@@ -106,6 +108,25 @@ bool ReadProcessFigures(DWORD processId, ProcessFigures* figures)
     figures->privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
     figures->threads = CountThreads(processId);
     return figures->threads > 0 && CountHandles(processId, &figures->handles);
+}
+
+Outcome WaitForThreadCount(DWORD processId, unsigned long count, DWORD timeoutMs)
+{
+    unsigned long last = 0;
+    if (WaitFor([&] { return (last = CountThreads(processId)) == count; }, timeoutMs, 20))
+        return Outcome::Success();
+    return Outcome::Failure("the process has " + std::to_string(last) + " threads, not " + std::to_string(count) +
+                            ", after " + std::to_string(timeoutMs) + " ms");
+}
+
+Outcome SettledFigures(DWORD processId, unsigned long threads, DWORD timeoutMs, ProcessFigures* figures)
+{
+    Outcome settled = WaitForThreadCount(processId, threads, timeoutMs);
+    if (!settled)
+        return settled;
+    if (!ReadProcessFigures(processId, figures))
+        return Outcome::Failure("the figures of the process cannot be read: " + LastErrorText());
+    return Outcome::Success();
 }
 
 }  // namespace qsui

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "support/ui/outcome.h"
+
 namespace qsui {
 
 struct ProcessFigures {
@@ -22,5 +24,12 @@ bool ReadProcessFigures(DWORD processId, ProcessFigures* figures);
 
 // The number of threads of the process; 0 when it cannot be read.
 unsigned long CountThreads(DWORD processId);
+
+// Waits until the process has exactly `count` threads; the failure names
+// the last count seen.
+Outcome WaitForThreadCount(DWORD processId, unsigned long count, DWORD timeoutMs);
+
+// Waits until the thread count is `threads`, then reads the figures.
+Outcome SettledFigures(DWORD processId, unsigned long threads, DWORD timeoutMs, ProcessFigures* figures);
 
 }  // namespace qsui

@@ -69,25 +69,6 @@ qsui::Outcome AnswerDialog(DWORD processId, const std::wstring& caption, const q
     return qsui::WaitForGone(dialog, timeoutMs);
 }
 
-qsui::Outcome WaitForThreadCount(DWORD processId, unsigned long count, DWORD timeoutMs)
-{
-    unsigned long last = 0;
-    if (qsui::WaitFor([&] { return (last = CountThreads(processId)) == count; }, timeoutMs, 20))
-        return qsui::Outcome::Success();
-    return qsui::Outcome::Failure("the monitor has " + std::to_string(last) + " threads, not " +
-                                  std::to_string(count) + ", after " + std::to_string(timeoutMs) + " ms");
-}
-
-qsui::Outcome SettledFigures(DWORD processId, unsigned long threads, DWORD timeoutMs, ProcessFigures* figures)
-{
-    qsui::Outcome settled = WaitForThreadCount(processId, threads, timeoutMs);
-    if (!settled)
-        return settled;
-    if (!ReadProcessFigures(processId, figures))
-        return qsui::Outcome::Failure("the figures of the monitor cannot be read: " + qsui::LastErrorText());
-    return qsui::Outcome::Success();
-}
-
 size_t VisibleWindowCount(DWORD processId)
 {
     size_t n = 0;

@@ -50,13 +50,6 @@ std::wstring Quoted(const std::wstring& text);
 qsui::Outcome AnswerDialog(DWORD processId, const std::wstring& caption, const qsui::OperatorAction& action,
                            DWORD timeoutMs = qsui::kWindowWaitMs);
 
-// Waits until the process has exactly `count` threads; the failure names
-// the last count seen.
-qsui::Outcome WaitForThreadCount(DWORD processId, unsigned long count, DWORD timeoutMs);
-
-// Waits until the figures are read and the thread count is `threads`.
-qsui::Outcome SettledFigures(DWORD processId, unsigned long threads, DWORD timeoutMs, ProcessFigures* figures);
-
 // Visible top-level windows of the process.
 size_t VisibleWindowCount(DWORD processId);
 
