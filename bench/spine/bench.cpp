@@ -50,7 +50,7 @@ struct Options {
     int starts = 10;
     int boxes = 20;  // per command and server
     int soak = 100000;
-    int jobs = 1000;
+    int jobs = 3000;
     int hops = 2000;  // round trips timed hop by hop
     bool json = false;
     std::wstring samples;  // folder for the samples of the plot; empty: none
@@ -376,14 +376,28 @@ int wmain(int argc, wchar_t** argv)
     FiguresAtRest(pid, threads, &afterSoak);
     AddFlatFigures(figures, Thousands(o.soak) + " requests", warm, afterSoak);
     if (o.jobs > 0) {
-        const int warmJobs = std::max(1, o.jobs / 10);
+        // The monitor's heap grows over the first several hundred jobs (each
+        // opens and closes two notices) before it levels off: the jobs after
+        // the first third are held against the figures after it. Private
+        // bytes (KiB) after every tenth of the jobs go to the samples, to
+        // show where it levels off.
+        const int warmJobs = std::max(1, o.jobs / 3);
+        const int step = std::max(1, o.jobs / 10);
+        std::vector<double> series;
         for (int i = 0; i < o.jobs; ++i) {
             if (!RunJob(client, i))
                 return Fail("a job failed");
             if (i + 1 == warmJobs)
                 FiguresAtRest(pid, threads, &jobsWarm);
+            if ((i + 1) % step == 0 && i + 1 < o.jobs) {
+                qsui::ProcessFigures now;
+                FiguresAtRest(pid, threads, &now);
+                series.push_back(double(now.privateBytes / 1024));
+            }
         }
         FiguresAtRest(pid, threads, &afterJobs);
+        series.push_back(double(afterJobs.privateBytes / 1024));
+        save(L"jobs-private-kib.txt", series);
         AddFlatFigures(figures, Thousands(o.jobs) + " jobs (warm-up " + Thousands(warmJobs) + ")", jobsWarm,
                        afterJobs);
     }

@@ -5,6 +5,7 @@
 #include "support/ui/paths.h"
 #include "support/ui/text.h"
 #include "support/ui/window_search.h"
+#include "support/ui/wine_backtrace.h"
 
 namespace qsui {
 
@@ -25,8 +26,13 @@ Outcome ForegroundHolder::Start(DWORD timeoutMs)
     WindowMatch match = WindowMatch::Caption(m_process.ProcessId(), QS_HOLDER_CAPTION);
     match.className = QS_HOLDER_CLASS;
     Outcome found = WaitForWindow(match, timeoutMs, &m_hwnd);
-    if (!found)
-        return Outcome::Failure("the foreground holder did not show its window: " + found.message);
+    if (!found) {
+        DWORD exitCode = 0;
+        const std::string state = m_process.WaitExit(0, &exitCode)
+                                      ? "it has ended with exit code " + std::to_string(exitCode)
+                                      : "it still runs; where its threads are:\n" + WineBacktraceOf(ProcessId());
+        return Outcome::Failure("the foreground holder did not show its window (" + state + "): " + found.message);
+    }
     return TakeForeground(timeoutMs);
 }
 
