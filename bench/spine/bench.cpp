@@ -19,9 +19,12 @@
 //   bench [--requests N] [--rounds N] [--starts N] [--boxes N] [--soak N]
 //         [--jobs N] [--hops N] [--samples DIR] [--json]
 #include <windows.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,7 +147,29 @@ bool MeasureRoundTrips(std::vector<Held>& held, const Options& o)
 struct StartTiming {
     double connectedUs = 0;  // the pipe takes a client
     double answeredUs = 0;   // the first request is answered
+    std::set<std::wstring> modules;  // the modules loaded by then, in lower case
 };
+
+// The names of the modules loaded in a process, in lower case; empty when
+// they cannot be read.
+std::set<std::wstring> LoadedModules(HANDLE process)
+{
+    std::set<std::wstring> names;
+    std::vector<HMODULE> modules(512);
+    DWORD needed = 0;
+    if (!EnumProcessModulesEx(process, modules.data(), DWORD(modules.size() * sizeof(HMODULE)), &needed,
+                              LIST_MODULES_ALL))
+        return names;
+    modules.resize(std::min<size_t>(modules.size(), needed / sizeof(HMODULE)));
+    for (HMODULE module : modules) {
+        wchar_t name[MAX_PATH];
+        if (GetModuleBaseNameW(process, module, name, MAX_PATH)) {
+            CharLowerW(name);
+            names.insert(name);
+        }
+    }
+    return names;
+}
 
 // Starts the program on a fresh name, times it to its first answer, then
 // shuts it down (not timed).
@@ -162,6 +187,7 @@ bool TimeStart(const std::wstring& program, int n, StartTiming* timing)
     LMRESPONSE response;
     const bool answered = RoundTrip(client, qsui::MakeRequest(LMCMD_NOP), &response) && response.nResult == 1;
     timing->answeredUs = NowUs() - t0;
+    timing->modules = LoadedModules(child.Handle());
     RoundTrip(client, qsui::MakeRequest(LMCMD_SHUTDOWN), &response);
     RtouClientClose(client);
     if (!child.WaitExit(20000))
@@ -298,6 +324,7 @@ int wmain(int argc, wchar_t** argv)
 
     // Start-up, the monitor and its floor in turn.
     std::vector<double> startMonitor, startFloor, connectMonitor, connectFloor;
+    std::set<std::wstring> modulesMonitor, modulesFloor;
     for (int i = 0; i < o.starts; ++i) {
         for (int k = 0; k < 2; ++k) {
             const bool ours = (i + k) % 2 == 0;
@@ -306,12 +333,23 @@ int wmain(int argc, wchar_t** argv)
                 return Fail("a start-up was not answered");
             (ours ? startMonitor : startFloor).push_back(t.answeredUs / 1000.0);
             (ours ? connectMonitor : connectFloor).push_back(t.connectedUs / 1000.0);
+            (ours ? modulesMonitor : modulesFloor) = t.modules;
         }
     }
     figures.push_back({"start-up to the first answer, median", "ms", Percentile(startMonitor, 50),
                        Percentile(startFloor, 50), 1.1, "bench_floor_window"});
     figures.push_back({"start-up to the pipe taking a client, median", "ms", Percentile(connectMonitor, 50),
                        Percentile(connectFloor, 50), 0, "bench_floor_window"});
+    if (o.starts > 0) {
+        figures.push_back({"modules loaded at the first answer", "count", double(modulesMonitor.size()),
+                           double(modulesFloor.size()), 0, "bench_floor_window"});
+        std::wstring extra;
+        for (const std::wstring& name : modulesMonitor)
+            if (!modulesFloor.count(name))
+                extra += L" " + name;
+        std::fprintf(stderr, "bench: loaded at the first answer by the monitor, not by the window floor:%ls\n",
+                     extra.empty() ? L" none" : extra.c_str());
+    }
 
     // Message boxes, the monitor and its floor in turn, the holder in front.
     if (o.boxes > 0) {
