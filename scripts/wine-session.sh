@@ -5,8 +5,14 @@
 # tests of a build (a fixture), and scripts/wine-run.sh joins it through the
 # session file.
 #
-#   wine-session.sh start PROFILE FILE   (nothing when FILE's session lives)
+#   wine-session.sh start PROFILE FILE [KEEPER.exe]
+#                                        (nothing when FILE's session lives)
 #   wine-session.sh stop FILE
+#
+# KEEPER.exe (the build's qs_desktop_keeper.exe) is started in the session
+# and left running until it stops: Wine closes a desktop shortly after its
+# last user has gone, and a test program that starts while the desktop is
+# closing can have its windows refused (tests/desktopkeeper).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -16,8 +22,8 @@ alive() {
 
 case "${1:-}" in
 start)
-    [ $# -eq 3 ] || { echo "usage: wine-session.sh start PROFILE FILE" >&2; exit 2; }
-    profile=$2 file=$3
+    [ $# -eq 3 ] || [ $# -eq 4 ] || { echo "usage: wine-session.sh start PROFILE FILE [KEEPER.exe]" >&2; exit 2; }
+    profile=$2 file=$3 keeper=${4:-}
     alive "$file" && exit 0
     [ "$profile" = i686 ] && { bash "$here/setup.sh" --i686-only || exit 1; }
     # The holder: a process that lives as long as the session, so that the
@@ -29,6 +35,14 @@ start)
     source "$here/wine-env.sh" || exit 1
     unset QS_WINE_SESSION
     QS_FORCE_XVFB=1 qs_wine_start </dev/null >/dev/null || { kill "$holder"; exit 1; }
+    if [ -n "$keeper" ]; then
+        if [ -f "$keeper" ]; then
+            # Apart from the caller's output pipes, like the server.
+            (cd "$(dirname "$keeper")" && qs_wine "$keeper" &) </dev/null >/dev/null 2>&1
+        else
+            echo "wine-session: no desktop keeper at $keeper; the desktop may close between two programs" >&2
+        fi
+    fi
     mkdir -p "$(dirname "$file")"
     {
         printf 'export QS_WINE_SESSION=%q DISPLAY=%q WINEPREFIX=%q\n' "$profile" "$DISPLAY" "$WINEPREFIX"

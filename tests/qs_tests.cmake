@@ -19,7 +19,8 @@ set(QSMON_WINE_SESSION_FILE ${CMAKE_BINARY_DIR}/wine-session.env)
 set(QSMON_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh ${QSMON_WINE_PROFILE} ${QSMON_WINE_SESSION_FILE})
 
 add_test(NAME wine.session.start
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh start ${QSMON_WINE_PROFILE} ${QSMON_WINE_SESSION_FILE})
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh start ${QSMON_WINE_PROFILE} ${QSMON_WINE_SESSION_FILE}
+            ${CMAKE_BINARY_DIR}/bin/qs_desktop_keeper.exe)
 add_test(NAME wine.session.stop
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh stop ${QSMON_WINE_SESSION_FILE})
 set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
