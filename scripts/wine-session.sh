@@ -9,10 +9,11 @@
 #                                        (nothing when FILE's session lives)
 #   wine-session.sh stop FILE
 #
-# KEEPER.exe (the build's qs_desktop_keeper.exe) is started in the session
-# and left running until it stops: Wine closes a desktop shortly after its
-# last user has gone, and a test program that starts while the desktop is
-# closing can have its windows refused (tests/desktopkeeper).
+# KEEPER.exe (by default the build's bin/qs_desktop_keeper.exe beside FILE,
+# when it is there) is started in the session and left running until it
+# stops: Wine closes a desktop shortly after its last user has gone, and a
+# test program that starts while the desktop is closing can have its
+# windows refused (tests/desktopkeeper).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -24,6 +25,9 @@ case "${1:-}" in
 start)
     [ $# -eq 3 ] || [ $# -eq 4 ] || { echo "usage: wine-session.sh start PROFILE FILE [KEEPER.exe]" >&2; exit 2; }
     profile=$2 file=$3 keeper=${4:-}
+    if [ -z "$keeper" ] && [ -f "$(dirname "$file")/bin/qs_desktop_keeper.exe" ]; then
+        keeper=$(cd "$(dirname "$file")/bin" && pwd)/qs_desktop_keeper.exe
+    fi
     alive "$file" && exit 0
     [ "$profile" = i686 ] && { bash "$here/setup.sh" --i686-only || exit 1; }
     # The holder: a process that lives as long as the session, so that the

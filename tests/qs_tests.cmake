@@ -5,7 +5,8 @@
 # thread waits when a test is about to reach its time limit. DESKTOP marks
 # tests that need the display and the foreground: they take a lock so that
 # they never overlap. Every Windows test needs the build's Wine session (the
-# fixture below): a display, the profile's prefix and a persistent server.
+# fixture below): a display, the profile's prefix, a persistent server and
+# the desktop keeper (tests/desktopkeeper).
 #
 # The standard profile's Wine may be emulated (qemu-i386): every process
 # start and every instruction cost several times more, so its time limits
@@ -19,8 +20,7 @@ set(QSMON_WINE_SESSION_FILE ${CMAKE_BINARY_DIR}/wine-session.env)
 set(QSMON_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh ${QSMON_WINE_PROFILE} ${QSMON_WINE_SESSION_FILE})
 
 add_test(NAME wine.session.start
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh start ${QSMON_WINE_PROFILE} ${QSMON_WINE_SESSION_FILE}
-            ${CMAKE_BINARY_DIR}/bin/qs_desktop_keeper.exe)
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh start ${QSMON_WINE_PROFILE} ${QSMON_WINE_SESSION_FILE})
 add_test(NAME wine.session.stop
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh stop ${QSMON_WINE_SESSION_FILE})
 set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
