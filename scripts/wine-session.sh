@@ -5,15 +5,14 @@
 # tests of a build (a fixture), and scripts/wine-run.sh joins it through the
 # session file.
 #
-#   wine-session.sh start PROFILE FILE [KEEPER.exe]
-#                                        (nothing when FILE's session lives)
+#   wine-session.sh start PROFILE FILE   (nothing when FILE's session lives)
 #   wine-session.sh stop FILE
 #
-# KEEPER.exe (by default the build's bin/qs_desktop_keeper.exe beside FILE,
-# when it is there) is started in the session and left running until it
-# stops: Wine closes a desktop shortly after its last user has gone, and a
-# test program that starts while the desktop is closing can have its
-# windows refused (tests/desktopkeeper).
+# The build's bin/qs_desktop_keeper.exe beside FILE, when it is there, is
+# started in the session and left running until it stops: Wine closes a
+# desktop shortly after its last user has gone, and a test program that
+# starts while the desktop is closing can have its windows refused
+# (tests/desktopkeeper).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -23,11 +22,8 @@ alive() {
 
 case "${1:-}" in
 start)
-    [ $# -eq 3 ] || [ $# -eq 4 ] || { echo "usage: wine-session.sh start PROFILE FILE [KEEPER.exe]" >&2; exit 2; }
-    profile=$2 file=$3 keeper=${4:-}
-    if [ -z "$keeper" ] && [ -f "$(dirname "$file")/bin/qs_desktop_keeper.exe" ]; then
-        keeper=$(cd "$(dirname "$file")/bin" && pwd)/qs_desktop_keeper.exe
-    fi
+    [ $# -eq 3 ] || { echo "usage: wine-session.sh start PROFILE FILE" >&2; exit 2; }
+    profile=$2 file=$3
     alive "$file" && exit 0
     [ "$profile" = i686 ] && { bash "$here/setup.sh" --i686-only || exit 1; }
     # The holder: a process that lives as long as the session, so that the
@@ -39,13 +35,10 @@ start)
     source "$here/wine-env.sh" || exit 1
     unset QS_WINE_SESSION
     QS_FORCE_XVFB=1 qs_wine_start </dev/null >/dev/null || { kill "$holder"; exit 1; }
-    if [ -n "$keeper" ]; then
-        if [ -f "$keeper" ]; then
-            # Apart from the caller's output pipes, like the server.
-            (cd "$(dirname "$keeper")" && qs_wine "$keeper" &) </dev/null >/dev/null 2>&1
-        else
-            echo "wine-session: no desktop keeper at $keeper; the desktop may close between two programs" >&2
-        fi
+    keeper_dir="$(dirname "$file")/bin"
+    if [ -f "$keeper_dir/qs_desktop_keeper.exe" ]; then
+        # Apart from the caller's output pipes, like the server.
+        (cd "$keeper_dir" && qs_wine "$PWD/qs_desktop_keeper.exe" &) </dev/null >/dev/null 2>&1
     fi
     mkdir -p "$(dirname "$file")"
     {
