@@ -127,6 +127,25 @@ for s in "${suites[@]}"; do
     tail -n 40 "$log"
 done
 
+# Each failed test's name and the end of its output, here at the end where a
+# short tail of the whole output (all that CI keeps) still shows them.
+for s in "${suites[@]}"; do
+    log="$root/build/$s.ctest.log"
+    [ -f "$log" ] || continue
+    grep -qE '\*\*\*(Failed|Timeout|Exception)|\(Failed\)|\(Timeout\)' "$log" || continue
+    echo
+    echo "== what failed in the $s suite (the whole log: $log)"
+    awk -v limit=40 '
+        function flush() { if (name != "") { for (i = (count > limit ? count - limit + 1 : 1); i <= count; i++) print "   " buf[i]; } name = ""; count = 0 }
+        /^\[[^]]*\] +Start +[0-9]+:/ || /^\[[^]]*\] +[0-9]+\/[0-9]+ Test +#/ || /tests passed, [0-9]+ tests? failed/ {
+            flush()
+            if ($0 ~ /\*\*\*(Failed|Timeout|Exception)/) { name = $0; print name }
+            next
+        }
+        name != "" { buf[++count] = $0 }
+        END { flush() }' "$log"
+done
+
 echo
 report_times
 echo "tests: $passed passed, $failed failed"
