@@ -28,9 +28,13 @@ Outcome ForegroundHolder::Start(DWORD timeoutMs)
     Outcome found = WaitForWindow(match, timeoutMs, &m_hwnd);
     if (!found) {
         DWORD exitCode = 0;
-        const std::string state = m_process.WaitExit(0, &exitCode)
-                                      ? "it has ended with exit code " + std::to_string(exitCode)
-                                      : "it still runs; where its threads are:\n" + WineBacktraceOf(ProcessId());
+        std::string state;
+        if (!m_process.WaitExit(0, &exitCode))
+            state = "it still runs; where its threads are:\n" + WineBacktraceOf(ProcessId());
+        else if ((exitCode & ~0xFFFFu) == QS_HOLDER_NO_WINDOW)
+            state = "it could not make its window: error " + std::to_string(exitCode & 0xFFFF);
+        else
+            state = "it has ended with exit code " + std::to_string(exitCode);
         return Outcome::Failure("the foreground holder did not show its window (" + state + "): " + found.message);
     }
     return TakeForeground(timeoutMs);

@@ -53,11 +53,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = QS_HOLDER_CLASS;
     if (!::RegisterClassExW(&wc))
-        return 1;
+        return static_cast<int>(QS_HOLDER_NO_WINDOW | (::GetLastError() & 0xFFFF));
     HWND hwnd = ::CreateWindowExW(0, QS_HOLDER_CLASS, QS_HOLDER_CAPTION, WS_OVERLAPPEDWINDOW, 20, 20, 400, 200,
                                   nullptr, nullptr, instance, nullptr);
     if (!hwnd)
-        return 2;
+        return static_cast<int>(QS_HOLDER_NO_WINDOW | (::GetLastError() & 0xFFFF));
     ::ShowWindow(hwnd, SW_SHOWNORMAL);
     ::UpdateWindow(hwnd);
     TakeForeground(hwnd);
