@@ -9,10 +9,11 @@
 # otherwise (scripts/wine-run.sh).
 #
 # QS_TEST_TIMEOUT is the test's ctest time limit in seconds (set with the
-# test). A program still running 15 s before that limit is about to be
-# killed: the backtraces of every thread of every process in the Wine
-# session then go to standard error, so that the log of a test that hangs
-# shows where each program waits, the test's own and the monitor's alike.
+# test). A program still running shortly before that limit (15 s, or 45 s
+# for a limit of two minutes or more) is about to be killed: the backtraces
+# of every thread of the session's programs then go to standard error
+# (scripts/wine-backtraces.sh), so that the log of a test that hangs shows
+# where each program waits, the test's own and the monitor's alike.
 set -u
 [ $# -ge 3 ] || { echo "usage: wine-test.sh PROFILE SESSION-FILE PROGRAM [ARGS...]" >&2; exit 2; }
 profile=$1
@@ -41,7 +42,11 @@ program=$!
 watcher=""
 limit=${QS_TEST_TIMEOUT:-0}
 if [[ "$limit" =~ ^[0-9]+$ ]] && [ "$limit" -gt 30 ]; then
-    report_at=$((limit - 15))
+    # A debugger per process takes a few seconds each, more under the
+    # emulated 32-bit Wine: a longer limit leaves the backtraces more time.
+    margin=15
+    [ "$limit" -ge 120 ] && margin=45
+    report_at=$((limit - margin))
     (
         # The sleeps hold none of ctest's output pipes, so that ending this
         # watcher early leaves nothing that ctest would wait for.
@@ -53,8 +58,8 @@ if [[ "$limit" =~ ^[0-9]+$ ]] && [ "$limit" -gt 30 ]; then
         done
         {
             echo
-            echo "wine-test: $1 still runs after $report_at s of its $limit s; where every Wine thread waits:"
-            printf 'bt all\nquit\n' | timeout 12 "${run[@]}" winedbg 2>&1
+            echo "wine-test: $1 still runs after $report_at s of its $limit s; where the session's programs wait:"
+            bash "$(dirname "$0")/wine-backtraces.sh" "$profile" $((margin - 5))
             echo
         } >&2
     ) &
