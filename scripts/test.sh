@@ -135,7 +135,7 @@ for s in "${suites[@]}"; do
     grep -qE '\*\*\*(Failed|Timeout|Exception)|\(Failed\)|\(Timeout\)' "$log" || continue
     echo
     echo "== what failed in the $s suite (the whole log: $log)"
-    awk -v limit=40 '
+    awk -v limit=80 '
         function flush() { if (name != "") { for (i = (count > limit ? count - limit + 1 : 1); i <= count; i++) print "   " buf[i]; } name = ""; count = 0 }
         /^\[[^]]*\] +Start +[0-9]+:/ || /^\[[^]]*\] +[0-9]+\/[0-9]+ Test +#/ || /tests passed, [0-9]+ tests? failed/ {
             flush()

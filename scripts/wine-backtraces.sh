@@ -4,11 +4,11 @@
 #
 #   wine-backtraces.sh PROFILE SECONDS   (the session of QS_WINE_SESSION_FILE)
 #
-# The session's own programs come first (the test, the monitor, the viewer,
-# the holder), then the desktop process. Wine's services are left out: they
-# only wait for work, and there are many of them; a debugger that is ended
-# while it holds a process ends that process too, and a lost service would
-# break the session for the tests after this one. Each process is looked at
+# The session's own programs (the test, the monitor, the viewer, the
+# holder) are looked at first, then the desktop process. Wine's services
+# are left out: they only wait for work, and there are many of them; a
+# debugger that is ended while it holds a process ends that process too,
+# and a lost service would break the session for the tests after this one. Each process is looked at
 # by a debugger of its own, so that one that takes long costs only the ones
 # after it. Nothing is started once SECONDS have passed.
 set -u
@@ -39,15 +39,14 @@ while IFS= read -r line; do
     fi
 done <<<"$listing"
 
-[ ${#ours[@]} -gt 0 ] || echo "(no program of the session besides Wine's own)"
-for entry in "${ours[@]}" "${theirs[@]}"; do
-    pid=${entry%% *}
-    left=$((budget - SECONDS))
+# backtrace PID NAME: where each thread of that process waits.
+backtrace() {
+    local pid=$1 left=$((budget - SECONDS))
     if [ "$left" -lt 5 ]; then
-        echo "(out of time before process $entry)"
-        continue
+        echo "(out of time before process $pid $2)"
+        return
     fi
-    echo "== process $entry"
+    echo "== process $pid $2"
     {
         echo "attach 0x$pid"
         for tid in ${threads[$pid]:-}; do echo "bt 0x$tid"; done
@@ -56,4 +55,12 @@ for entry in "${ours[@]}" "${theirs[@]}"; do
     } | debugger "$left" | sed -e 's/^\(Wine-dbg>\)*//' |
         awk -v tids="${threads[$pid]:-}" 'BEGIN { n = split(tids, t, " ") }
             /^Backtrace:/ { i++; print "thread 0x" (i <= n ? t[i] : "?") ":"; next } { print }'
-done
+}
+
+# The session's programs are looked at first but printed last, nearest the
+# end of the log, where a short tail of it still shows them.
+mine=""
+for entry in "${ours[@]}"; do mine+=$(backtrace ${entry})$'\n'; done
+for entry in "${theirs[@]}"; do backtrace ${entry}; done
+[ ${#ours[@]} -gt 0 ] || echo "(no program of the session besides Wine's own)"
+printf '%s' "$mine"
