@@ -56,6 +56,15 @@ stop)
     QS_PROFILE=$QS_WINE_SESSION
     source "$here/wine-env.sh" || exit 1
     qs_wineserver -k </dev/null >/dev/null 2>&1 || true
+    # A Wine program can outlive its server: the monitor of a test that was
+    # killed at its time limit has been seen idle long after the session's
+    # server had gone, still holding the build's folder. Whatever still runs
+    # in this session's prefix is ended here.
+    for proc in /proc/[0-9]*; do
+        pid=${proc#/proc/}
+        [ "$pid" = $$ ] && continue
+        { tr '\0' '\n' <"$proc/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && kill -9 "$pid" 2>/dev/null
+    done
     [ "$QS_PROFILE" = i686 ] && qs_i686_release
     kill "$QS_SESSION_HOLDER" "$QS_SESSION_XVFB" 2>/dev/null
     rm -f "$file"
