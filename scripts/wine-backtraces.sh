@@ -8,9 +8,10 @@
 # holder) are looked at first, then the desktop process. Wine's services
 # are left out: they only wait for work, and there are many of them; a
 # debugger that is ended while it holds a process ends that process too,
-# and a lost service would break the session for the tests after this one. Each process is looked at
-# by a debugger of its own, so that one that takes long costs only the ones
-# after it. Nothing is started once SECONDS have passed.
+# and a lost service would break the session for the tests after this one.
+# Each process is looked at by a debugger of its own, so that one that
+# takes long costs only the ones after it. Nothing is started once SECONDS
+# have passed.
 set -u
 [ $# -eq 2 ] || { echo "usage: wine-backtraces.sh PROFILE SECONDS" >&2; exit 2; }
 profile=$1 budget=$2

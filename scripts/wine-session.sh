@@ -59,10 +59,17 @@ stop)
     # A Wine program can outlive its server: the monitor of a test that was
     # killed at its time limit has been seen idle long after the session's
     # server had gone, still holding the build's folder. Whatever still runs
-    # in this session's prefix is ended here.
+    # in this session's prefix is ended here; this script and its callers
+    # are not, whatever their environment.
+    callers=" "
+    pid=$$
+    while [ "${pid:-0}" -gt 1 ]; do
+        callers+="$pid "
+        pid=$(awk '/^PPid:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+    done
     for proc in /proc/[0-9]*; do
         pid=${proc#/proc/}
-        [ "$pid" = $$ ] && continue
+        [[ "$callers" == *" $pid "* ]] && continue
         { tr '\0' '\n' <"$proc/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && kill -9 "$pid" 2>/dev/null
     done
     [ "$QS_PROFILE" = i686 ] && qs_i686_release
