@@ -157,6 +157,16 @@ std::wstring QuoteArgument(const std::wstring& argument)
     return quoted;
 }
 
+std::string ChildResult::Describe() const
+{
+    if (!started)
+        return "did not start (error " + std::to_string(startError) + ")";
+    std::string how = finished ? "exit code " + std::to_string(exitCode) : std::string("ended at its time limit");
+    if (!outputClosed)
+        how += "; its output did not reach its end";
+    return how;
+}
+
 ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments, DWORD timeoutMs)
 {
     std::wstring commandLine = QuoteArgument(program);
@@ -189,6 +199,8 @@ ChildResult RunChildWithCommandLine(const std::wstring& program, std::wstring co
     PROCESS_INFORMATION pi = {};
     result.started = ::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                                       nullptr, nullptr, &startup, &pi) != FALSE;
+    if (!result.started)
+        result.startError = ::GetLastError();
     CHandle process(result.started ? pi.hProcess : nullptr), thread(result.started ? pi.hThread : nullptr);
     // Only the child holds the write ends now: the readers see the end of
     // the output when it (and whatever it handed them to) is gone.

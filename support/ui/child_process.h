@@ -64,6 +64,11 @@ struct ChildResult {
     DWORD exitCode = 0;
     std::string out;            // stdout and stderr, as bytes
     std::string err;
+    DWORD startError = 0;       // CreateProcessW's error when it did not start
+
+    // How it went, for a failure message: not started (and why), ended at
+    // the time limit, its output held open, or its exit code.
+    std::string Describe() const;
 };
 
 // One argument quoted so that the child's CommandLineToArgvW (and the C

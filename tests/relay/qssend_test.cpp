@@ -214,6 +214,7 @@ TEST(Qssend, TakesCommandNamesAsWellAsNumbers)
         const size_t before = server.ReceivedCount();
         const ChildResult r =
             RunChild(Qssend(), {L"--server", server.name(), L"--command", command, L"--param1", L"1"});
+        EXPECT_TRUE(r.started && r.finished && r.outputClosed) << Narrow(command) << ": " << r.Describe();
         EXPECT_EQ(r.exitCode, 0u) << Narrow(command) << ": " << r.err;
         *sentCode = -1;
         if (server.ReceivedCount() == before + 1)
