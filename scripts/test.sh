@@ -132,7 +132,7 @@ done
 for s in "${suites[@]}"; do
     log="$root/build/$s.ctest.log"
     [ -f "$log" ] || continue
-    grep -qE '\*\*\*(Failed|Timeout|Exception)|\(Failed\)|\(Timeout\)' "$log" || continue
+    grep -qE '\*\*\*(Failed|Timeout|Exception)' "$log" || continue
     echo
     echo "== what failed in the $s suite (the whole log: $log)"
     awk -v limit=80 '

@@ -10,7 +10,8 @@
 #   qs_wine_start      prepares the prefix and display, exports WINEPREFIX,
 #                      DISPLAY, WINEDEBUG, LANG and QS_WINE_SESSION (the
 #                      profile whose Wine is ready)
-#   qs_wine_stop       ends Wine's services and the display this shell started
+#   qs_wine_stop       ends Wine's services, whatever else still runs in the
+#                      prefix, and the display this shell started
 
 QS_ROOT=${QS_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 QS_WINE64=/usr/lib/wine/wine64
@@ -147,8 +148,27 @@ qs_wine_start() {
     export QS_WINE_SESSION=$QS_PROFILE
 }
 
+# A Wine program can outlive its server: the monitor of a test that was
+# killed at its time limit has been seen idle long after the session's
+# server had gone, still holding the build's folder. Whatever still runs in
+# this prefix is ended; this shell and its callers are not, whatever their
+# environment.
+_qs_end_prefix_leftovers() {
+    local callers=" " pid=$BASHPID proc
+    while [ "${pid:-0}" -gt 1 ]; do
+        callers+="$pid "
+        pid=$(awk '/^PPid:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+    done
+    for proc in /proc/[0-9]*; do
+        pid=${proc#/proc/}
+        [[ "$callers" == *" $pid "* ]] && continue
+        { tr '\0' '\n' <"$proc/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && kill -9 "$pid" 2>/dev/null
+    done
+}
+
 qs_wine_stop() {
     qs_wineserver -k </dev/null >/dev/null 2>&1 || true
+    _qs_end_prefix_leftovers
     [ "$QS_PROFILE" = i686 ] && qs_i686_release
     unset QS_WINE_SESSION
     if [ -n "$_qs_xvfb_pid" ]; then

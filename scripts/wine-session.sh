@@ -55,25 +55,9 @@ stop)
     export QS_I686_HOLDER=$QS_SESSION_HOLDER
     QS_PROFILE=$QS_WINE_SESSION
     source "$here/wine-env.sh" || exit 1
-    qs_wineserver -k </dev/null >/dev/null 2>&1 || true
-    # A Wine program can outlive its server: the monitor of a test that was
-    # killed at its time limit has been seen idle long after the session's
-    # server had gone, still holding the build's folder. Whatever still runs
-    # in this session's prefix is ended here; this script and its callers
-    # are not, whatever their environment.
-    callers=" "
-    pid=$$
-    while [ "${pid:-0}" -gt 1 ]; do
-        callers+="$pid "
-        pid=$(awk '/^PPid:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
-    done
-    for proc in /proc/[0-9]*; do
-        pid=${proc#/proc/}
-        [[ "$callers" == *" $pid "* ]] && continue
-        { tr '\0' '\n' <"$proc/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && kill -9 "$pid" 2>/dev/null
-    done
-    [ "$QS_PROFILE" = i686 ] && qs_i686_release
-    kill "$QS_SESSION_HOLDER" "$QS_SESSION_XVFB" 2>/dev/null
+    _qs_xvfb_pid=$QS_SESSION_XVFB
+    qs_wine_stop
+    kill "$QS_SESSION_HOLDER" 2>/dev/null
     rm -f "$file"
     ;;
 *) sed -n '8,9s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
