@@ -45,14 +45,14 @@ qs_wine_profile() {
 # Debian builds it without Wine's preloader, so the page that every Wine
 # process must map at 0x7ffe0000 is claimed only once the C library's heap
 # exists, and with randomisation that heap starts anywhere in the 1 GiB above
-# wine64's image, 0x7ffe0000 included. About once in ten thousand starts the
-# heap covers that page: the new process ends before it has started, with
-# nothing on its output but an error line that WINEDEBUG=-all hides, and
-# CreateProcessW in its parent fails with error 1359 (a program started from
-# here exits with status 1). Without randomisation the heap starts right after
-# the image, 48 MiB below that page. The setting is inherited by every
-# program a Wine program starts. Where the kernel refuses it, Wine runs as
-# it is.
+# wine64's image, 0x7ffe0000 included. Roughly one start in ten thousand (by
+# the heap's size then) has the heap cover that page: the new process ends
+# before it has started, with nothing on its output but an error line that
+# WINEDEBUG=-all hides, and CreateProcessW in its parent fails with error 1359
+# (a program started from here exits with status 1). Without randomisation
+# the heap starts right after the image, 48 MiB below that page. The setting
+# is inherited by every program a Wine program starts. Where the kernel
+# refuses it, Wine runs as it is.
 if setarch x86_64 -R true 2>/dev/null; then
     _qs_wine64=(setarch x86_64 -R "$QS_WINE64")
 else
