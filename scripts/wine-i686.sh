@@ -195,7 +195,15 @@ _qs_i686_user_count() { find "$QS_I686_USERS" -mindepth 1 -maxdepth 1 | wc -l; }
 _qs_i686_share() {
     local d=${1%/} c=$QS_I686_CHROOT
     case "$d" in ""|/var|/usr|/etc|/proc|/sys|/dev|/run|/bin|/sbin|/lib*|/boot) return 0 ;; esac
-    mountpoint -q "$c$d" && return 0
+    if mountpoint -q "$c$d"; then
+        _qs_i686_same "$d" && return 0
+        # Shared while another user held the chroot, and since removed and
+        # made again on the host (a checkout cloned anew at the same place):
+        # the chroot still shows the removed folder. Nobody can be using it
+        # there, as its folder is gone on the host.
+        _qs_i686_log "sharing $d anew: the chroot still showed a removed folder"
+        umount -R "$c$d" 2>/dev/null || umount -R -l "$c$d" || return 1
+    fi
     mkdir -p "$c$d" || return 1
     mount --rbind "$d" "$c$d" && mount --make-rslave "$c$d"
 }
