@@ -97,7 +97,13 @@ for s in "${windows[@]}"; do
     # after the last test.
     session="$root/build/$s/wine-session.env"
     sessions+=("$session")
-    bash "$root/scripts/wine-session.sh" start "$s" "$session" || { report_times; exit 1; }
+    # A session that cannot start fails its own suite only: ending the run
+    # here would stop the other profile's session under its running tests.
+    if ! bash "$root/scripts/wine-session.sh" start "$s" "$session"; then
+        echo "[$s] its Wine session did not start: the suite fails" | tee "$root/build/$s.ctest.log"
+        echo 0 > "$root/build/$s.ctest.log.time"
+        continue
+    fi
     ctest_run "$s" "$root/build/$s.ctest.log" ${QS_CTEST_ARGS:-} &
     jobs_started+=($!)
     [ -n "${QS_SERIAL_SUITES:-}" ] && wait "$!"

@@ -34,7 +34,9 @@ start)
     QS_PROFILE=$profile
     source "$here/wine-env.sh" || exit 1
     unset QS_WINE_SESSION
-    QS_FORCE_XVFB=1 qs_wine_start </dev/null >/dev/null || { kill "$holder"; exit 1; }
+    # A start that fails half-way leaves nothing running: its display, its
+    # server and its hold on the 32-bit chroot go with the holder.
+    QS_FORCE_XVFB=1 qs_wine_start </dev/null >/dev/null || { qs_wine_stop; kill "$holder"; exit 1; }
     keeper_dir="$(dirname "$file")/bin"
     if [ -f "$keeper_dir/qs_desktop_keeper.exe" ]; then
         # Apart from the caller's output pipes, like the server.
