@@ -186,12 +186,15 @@ _qs_end_prefix_leftovers() {
 
 qs_wine_stop() {
     qs_wineserver -k </dev/null >/dev/null 2>&1 || true
-    _qs_end_prefix_leftovers
-    [ "$QS_PROFILE" = i686 ] && qs_i686_release
-    unset QS_WINE_SESSION
+    # The display before the sweep, which would otherwise kill it too (it
+    # has the prefix in its environment) and, when this shell started it,
+    # have the shell report it killed.
     if [ -n "$_qs_xvfb_pid" ]; then
         kill "$_qs_xvfb_pid" 2>/dev/null || true
         wait "$_qs_xvfb_pid" 2>/dev/null || true
         _qs_xvfb_pid=""
     fi
+    _qs_end_prefix_leftovers
+    [ "$QS_PROFILE" = i686 ] && qs_i686_release
+    unset QS_WINE_SESSION
 }
