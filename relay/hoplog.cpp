@@ -4,15 +4,15 @@
 
 #include <cstdio>
 
+#include "relay/timinglog.h"
+
 namespace relay {
 
 void CHopLog::Open()
 {
-    wchar_t path[MAX_PATH];
-    const DWORD n = GetEnvironmentVariableW(L"QSRELAY_HOPS", path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
+    m_path = TimingLogPath(L"QSRELAY_HOPS");
+    if (m_path.empty())
         return;
-    m_path.assign(path, n);
     m_records.reserve(kCapacity);
     m_on = true;
 }
@@ -28,18 +28,6 @@ void CHopLog::Save() const
         std::fprintf(file, "%lld %lld %lld %lld\n", static_cast<long long>(r.us[0]), static_cast<long long>(r.us[1]),
                      static_cast<long long>(r.us[2]), static_cast<long long>(r.us[3]));
     std::fclose(file);
-}
-
-int64_t CHopLog::Now()
-{
-    static const int64_t frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f.QuadPart;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t.QuadPart / frequency * 1000000 + t.QuadPart % frequency * 1000000 / frequency;
 }
 
 }  // namespace relay

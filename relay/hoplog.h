@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "relay/timinglog.h"
+
 namespace relay {
 
 enum class Hop : uint32_t { Read, Posted, Answered, Written, Count };
@@ -38,15 +40,13 @@ public:
     void Stamp(uint32_t record, Hop hop)
     {
         if (record != kNone && record < m_records.size())
-            m_records[record].us[static_cast<uint32_t>(hop)] = Now();
+            m_records[record].us[static_cast<uint32_t>(hop)] = MicrosecondsNow();
     }
 
 private:
     struct Record {
         int64_t us[static_cast<uint32_t>(Hop::Count)] = {};
     };
-    static int64_t Now();
-
     bool m_on = false;
     std::wstring m_path;
     std::vector<Record> m_records;

@@ -82,6 +82,7 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
     if (mapped.empty())
         return nullptr;
     std::unique_ptr<CRelayServer> server(new CRelayServer);
+    server->m_start.Open();
     server->m_pipePath = PipePathOf(name);
     if (!server->m_user.Load() || !server->m_security.Build(server->m_user.Sid()))
         return nullptr;
@@ -123,6 +124,7 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
             FreeLibrary(module);
         return nullptr;
     }
+    server->m_start.Stamp(StartMark::Made);
     return server;
 }
 
@@ -148,6 +150,7 @@ CRelayServer::~CRelayServer()
     PurgeQueuedNotifications();
     m_messages.clear();
     m_hops.Save();
+    m_start.Save();
 }
 
 HANDLE CRelayServer::CreatePipeInstance(bool first)
@@ -190,6 +193,7 @@ bool CRelayServer::SetWindow(HWND hwnd, UINT msg)
     CLockGuard guard(m_lock);
     m_hwnd = hwnd;
     m_msg = msg;
+    m_start.Stamp(StartMark::WindowSet);
     while (!m_unposted.empty()) {
         const uintptr_t id = m_unposted.front();
         m_unposted.pop_front();
@@ -228,6 +232,7 @@ bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
     std::memcpy(instance->writeBuffer, response, LM_RESPONSE_SIZE);
     Write(instance);
     m_hops.Stamp(hop, Hop::Written);
+    m_start.Stamp(StartMark::FirstWritten);
     return true;
 }
 
@@ -439,6 +444,7 @@ CRelayServer::Instance* CRelayServer::OnReadDone(Instance* instance, DWORD bytes
         Kill(instance);
         return nullptr;
     }
+    m_start.Stamp(StartMark::FirstRead);
     if (!instance->identityChecked) {
         switch (CheckPipeClient(instance->pipe.Get(), m_user.Sid())) {
         case ClientIdentity::SameUser:

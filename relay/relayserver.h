@@ -28,6 +28,7 @@
 #include "protocol/lmframe.h"
 #include "relay/hoplog.h"
 #include "relay/pipesecurity.h"
+#include "relay/startlog.h"
 
 namespace relay {
 
@@ -127,6 +128,7 @@ private:
     bool m_stopping = false;
     bool m_failed = false;  // the I/O thread had to stop serving
     CHopLog m_hops;
+    CStartLog m_start;
 };
 
 }  // namespace relay

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "base/handle.h"
+#include "bench/floors/floor_marks.h"
 #include "bench/floors/floor_pipe.h"
 
 namespace {
@@ -41,6 +42,7 @@ DWORD WINAPI ReadFrames(void* param)
             ov.hEvent = event;
             if (!Complete(ReadFile(g_pipe, frame, sizeof frame, nullptr, &ov), ov, &bytes))
                 break;
+            floors::StampStart(floors::StartMark::FirstRead);
             PostMessageW(hwnd, kFrameMessage, floors::CommandOf(frame, bytes), 0);
         }
         DisconnectNamedPipe(g_pipe);
@@ -56,6 +58,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     ov.hEvent = g_writeEvent;
     DWORD put = 0;
     Complete(WriteFile(g_pipe, &answer, sizeof answer, nullptr, &ov), ov, &put);
+    floors::StampStart(floors::StartMark::FirstWritten);
     if (static_cast<int32_t>(wParam) == LMCMD_SHUTDOWN)
         PostQuitMessage(0);
     return 0;
@@ -73,6 +76,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
         return 1;
     HWND hwnd = CreateWindowExW(0, wc.lpszClassName, nullptr, WS_CHILD, 0, 0, 0, 0, GetDesktopWindow(), nullptr,
                                 instance, nullptr);
+    floors::StampStart(floors::StartMark::WindowSet);
+    floors::StampStart(floors::StartMark::Opening);
     const std::wstring path = floors::PipePathOfCommandLine();
     const CHandle pipe(path.empty() ? INVALID_HANDLE_VALUE : floors::CreateFloorPipe(path, true));
     const CHandle writeEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -84,9 +89,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     const CHandle reader(CreateThread(nullptr, 0, ReadFrames, hwnd, 0, nullptr));
     if (!reader)
         return 1;
+    floors::StampStart(floors::StartMark::Made);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)
         DispatchMessageW(&msg);
     FlushFileBuffers(g_pipe);
+    floors::SaveStartMarks();
     return 0;
 }

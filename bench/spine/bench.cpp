@@ -32,6 +32,7 @@
 #include "bench/spine/figure_table.h"
 #include "bench/spine/hops.h"
 #include "bench/spine/samples.h"
+#include "bench/spine/start_marks.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
 #include "support/ui/child_process.h"
@@ -148,6 +149,8 @@ struct StartTiming {
     double connectedUs = 0;  // the pipe takes a client
     double answeredUs = 0;   // the first request is answered
     std::set<std::wstring> modules;  // the modules loaded by then, in lower case
+    bool marked = false;             // the program wrote its start marks
+    bench::StartMarks marks{};
 };
 
 // The names of the modules loaded in a process, in lower case; empty when
@@ -172,13 +175,14 @@ std::set<std::wstring> LoadedModules(HANDLE process)
 }
 
 // Starts the program on a fresh name, times it to its first answer, then
-// shuts it down (not timed).
+// shuts it down (not timed) and reads the marks it left of its start.
 bool TimeStart(const std::wstring& program, int n, StartTiming* timing)
 {
     const std::wstring name = L"qs-bench-start-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
+    const std::wstring marks = bench::StartMarksPath();
     qsui::ChildProcess child;
     const double t0 = NowUs();
-    if (!child.Start(program, name))
+    if (!child.Start(program, name, {{L"QSRELAY_START", marks}}))
         return false;
     HRTOUCLIENT client = OpenWhenReady(name, 60e6);
     if (!client)
@@ -192,6 +196,7 @@ bool TimeStart(const std::wstring& program, int n, StartTiming* timing)
     RtouClientClose(client);
     if (!child.WaitExit(20000))
         child.Kill();
+    timing->marked = bench::ReadStartMarks(marks, t0, &timing->marks);
     return answered;
 }
 
@@ -325,6 +330,7 @@ int wmain(int argc, wchar_t** argv)
     // Start-up, the monitor and its floor in turn.
     std::vector<double> startMonitor, startFloor, connectMonitor, connectFloor;
     std::set<std::wstring> modulesMonitor, modulesFloor;
+    std::vector<bench::StartMarks> marksMonitor, marksFloor;
     for (int i = 0; i < o.starts; ++i) {
         for (int k = 0; k < 2; ++k) {
             const bool ours = (i + k) % 2 == 0;
@@ -334,12 +340,18 @@ int wmain(int argc, wchar_t** argv)
             (ours ? startMonitor : startFloor).push_back(t.answeredUs / 1000.0);
             (ours ? connectMonitor : connectFloor).push_back(t.connectedUs / 1000.0);
             (ours ? modulesMonitor : modulesFloor) = t.modules;
+            if (t.marked)
+                (ours ? marksMonitor : marksFloor).push_back(t.marks);
         }
     }
     figures.push_back({"start-up to the first answer, median", "ms", Percentile(startMonitor, 50),
                        Percentile(startFloor, 50), 1.1, "bench_floor_window"});
     figures.push_back({"start-up to the pipe taking a client, median", "ms", Percentile(connectMonitor, 50),
                        Percentile(connectFloor, 50), 0, "bench_floor_window"});
+    if (!marksMonitor.empty() && !marksFloor.empty())
+        bench::AddStartMarks(marksMonitor, marksFloor, figures);
+    else if (o.starts > 0)
+        std::fprintf(stderr, "bench: no start-up breakdown: the start marks were not written\n");
     if (o.starts > 0) {
         figures.push_back({"modules loaded at the first answer", "count", double(modulesMonitor.size()),
                            double(modulesFloor.size()), 0, "bench_floor_window"});
