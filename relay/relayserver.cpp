@@ -83,6 +83,7 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
         return nullptr;
     std::unique_ptr<CRelayServer> server(new CRelayServer);
     server->m_start.Open();
+    server->m_start.Stamp(StartMark::Opening);
     server->m_pipePath = PipePathOf(name);
     if (!server->m_user.Load() || !server->m_security.Build(server->m_user.Sid()))
         return nullptr;

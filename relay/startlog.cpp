@@ -10,7 +10,8 @@ namespace relay {
 
 namespace {
 
-// Taken while the DLL is initialised, before the program's own code runs.
+// Taken while the module that holds this code (the relay DLL, or a program
+// built with it) is initialised, before the program's own code runs.
 const int64_t g_loadedUs = MicrosecondsNow();
 
 }  // namespace
@@ -22,7 +23,6 @@ void CStartLog::Open()
         return;
     m_on = true;
     m_us[static_cast<uint32_t>(StartMark::Loaded)] = g_loadedUs;
-    StampNow(StartMark::Opening);
 }
 
 void CStartLog::StampNow(StartMark mark)

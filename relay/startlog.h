@@ -4,9 +4,10 @@
 // reached, and the file is written when the server is closed, one line of
 // microseconds of the performance counter (0 for a mark never reached):
 //   <DLL loaded> <server opening> <server made> <window set> <first frame read> <first answer written>
-// The DLL's load is taken for every process that loads it; the rest are
-// stamped under the server's lock, or before its I/O thread starts. Off,
-// each mark costs one test of a flag.
+// The DLL's load is taken for every process that loads it. The relay stamps
+// the rest under the server's lock, or before its I/O thread starts; the
+// bench's window floor keeps the same marks with it, each stamped by one
+// thread. Off, each mark costs one test of a flag.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,7 @@ enum class StartMark : uint32_t { Loaded, Opening, Made, WindowSet, FirstRead, F
 
 class CStartLog {
 public:
-    // Reads the environment and, when on, stamps the DLL's load and the
-    // server's opening.
+    // Reads the environment and, when on, keeps the DLL's load.
     void Open();
     // Writes the file, when on.
     void Save() const;

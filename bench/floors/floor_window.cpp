@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "base/handle.h"
-#include "bench/floors/floor_marks.h"
 #include "bench/floors/floor_pipe.h"
+#include "relay/startlog.h"
 
 namespace {
 
@@ -14,6 +14,8 @@ constexpr UINT kFrameMessage = WM_APP + 1;
 
 HANDLE g_pipe = INVALID_HANDLE_VALUE;
 HANDLE g_writeEvent = nullptr;
+// The relay's start marks, for the bench's start-up breakdown.
+relay::CStartLog g_start;
 
 // Waits for an overlapped operation started on the pipe.
 bool Complete(BOOL issued, OVERLAPPED& ov, DWORD* bytes)
@@ -42,7 +44,7 @@ DWORD WINAPI ReadFrames(void* param)
             ov.hEvent = event;
             if (!Complete(ReadFile(g_pipe, frame, sizeof frame, nullptr, &ov), ov, &bytes))
                 break;
-            floors::StampStart(floors::StartMark::FirstRead);
+            g_start.Stamp(relay::StartMark::FirstRead);
             PostMessageW(hwnd, kFrameMessage, floors::CommandOf(frame, bytes), 0);
         }
         DisconnectNamedPipe(g_pipe);
@@ -58,7 +60,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     ov.hEvent = g_writeEvent;
     DWORD put = 0;
     Complete(WriteFile(g_pipe, &answer, sizeof answer, nullptr, &ov), ov, &put);
-    floors::StampStart(floors::StartMark::FirstWritten);
+    g_start.Stamp(relay::StartMark::FirstWritten);
     if (static_cast<int32_t>(wParam) == LMCMD_SHUTDOWN)
         PostQuitMessage(0);
     return 0;
@@ -68,6 +70,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
 {
+    g_start.Open();
     WNDCLASSW wc{};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
@@ -76,8 +79,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
         return 1;
     HWND hwnd = CreateWindowExW(0, wc.lpszClassName, nullptr, WS_CHILD, 0, 0, 0, 0, GetDesktopWindow(), nullptr,
                                 instance, nullptr);
-    floors::StampStart(floors::StartMark::WindowSet);
-    floors::StampStart(floors::StartMark::Opening);
+    g_start.Stamp(relay::StartMark::WindowSet);
+    g_start.Stamp(relay::StartMark::Opening);
     const std::wstring path = floors::PipePathOfCommandLine();
     const CHandle pipe(path.empty() ? INVALID_HANDLE_VALUE : floors::CreateFloorPipe(path, true));
     const CHandle writeEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -89,11 +92,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     const CHandle reader(CreateThread(nullptr, 0, ReadFrames, hwnd, 0, nullptr));
     if (!reader)
         return 1;
-    floors::StampStart(floors::StartMark::Made);
+    g_start.Stamp(relay::StartMark::Made);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)
         DispatchMessageW(&msg);
     FlushFileBuffers(g_pipe);
-    floors::SaveStartMarks();
+    g_start.Save();
     return 0;
 }

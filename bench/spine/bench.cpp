@@ -179,7 +179,7 @@ std::set<std::wstring> LoadedModules(HANDLE process)
 bool TimeStart(const std::wstring& program, int n, StartTiming* timing)
 {
     const std::wstring name = L"qs-bench-start-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
-    const std::wstring marks = bench::StartMarksPath();
+    const std::wstring marks = bench::TempFilePath(L"qs-bench-start");
     qsui::ChildProcess child;
     const double t0 = NowUs();
     if (!child.Start(program, name, {{L"QSRELAY_START", marks}}))

@@ -7,7 +7,6 @@
 
 #include "bench/spine/samples.h"
 #include "relay/qsrelay.h"
-#include "support/ui/paths.h"
 #include "support/ui/qsmon_process.h"
 #include "support/ui/requests.h"
 
@@ -36,10 +35,9 @@ std::vector<Relayed> ReadHopLog(const std::wstring& path)
 
 bool MeasureHops(int requests, std::vector<Figure>& figures)
 {
-    wchar_t temp[MAX_PATH];
-    if (!GetTempPathW(MAX_PATH, temp))
+    const std::wstring log = TempFilePath(L"qs-bench-hops");
+    if (log.empty())
         return false;
-    const std::wstring log = std::wstring(temp) + qsui::UniqueName(L"qs-bench-hops") + L".txt";
     qsui::QsmonProcess monitor(qsui::QsmonProcess::Options{L"", L"", {{L"QSRELAY_HOPS", log}}, 60000});
     if (!monitor.Start())
         return false;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "support/ui/paths.h"
+
 namespace bench {
 
 double NowUs()
@@ -17,6 +19,14 @@ double NowUs()
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return double(t.QuadPart) * 1e6 / double(frequency.QuadPart);
+}
+
+std::wstring TempFilePath(const wchar_t* prefix)
+{
+    wchar_t temp[MAX_PATH];
+    if (!GetTempPathW(MAX_PATH, temp))
+        return std::wstring();
+    return std::wstring(temp) + qsui::UniqueName(prefix) + L".txt";
 }
 
 double Percentile(std::vector<double> values, double p)

@@ -1,4 +1,5 @@
-// Times taken by the bench, and what it says about a set of them.
+// Times taken by the bench, what it says about a set of them, and the files
+// it keeps them in.
 #pragma once
 
 #include <string>
@@ -11,6 +12,9 @@ double NowUs();
 
 // Nearest-rank percentile (0-100) of the values; 0 when there are none.
 double Percentile(std::vector<double> values, double p);
+
+// A fresh .txt file name in the temporary folder; empty when there is none.
+std::wstring TempFilePath(const wchar_t* prefix);
 
 // Writes the values, one a line, to path; false when it cannot be written.
 bool WriteSamples(const std::wstring& path, const std::vector<double>& values);

@@ -5,17 +5,8 @@
 #include <cstdio>
 
 #include "bench/spine/samples.h"
-#include "support/ui/paths.h"
 
 namespace bench {
-
-std::wstring StartMarksPath()
-{
-    wchar_t temp[MAX_PATH];
-    if (!GetTempPathW(MAX_PATH, temp))
-        return L"";
-    return std::wstring(temp) + qsui::UniqueName(L"qs-bench-start") + L".txt";
-}
 
 bool ReadStartMarks(const std::wstring& path, double createdUs, StartMarks* marks)
 {

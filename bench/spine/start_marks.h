@@ -17,9 +17,6 @@ constexpr size_t kStartMarks = 6;
 // for a mark that was never reached.
 typedef std::array<double, kStartMarks> StartMarks;
 
-// A file name for one start's marks, in the temporary folder.
-std::wstring StartMarksPath();
-
 // Reads the marks the program wrote to path, and removes the file. False
 // when there is no such file.
 bool ReadStartMarks(const std::wstring& path, double createdUs, StartMarks* marks);
