@@ -17,7 +17,7 @@ i686_only=0
 [ "${1:-}" = --i686-only ] && i686_only=1
 
 packages=(
-    cmake make
+    cmake make ccache
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     wine64
