@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The long form of the hardening suite, run by hand (CI runs the short form
-# through scripts/test.sh): 10,000 mixed requests and 200 scripted label
-# jobs against one monitor, eight senders of 2,500 requests each, the
-# hostile-input, fault and access tests, then each fuzzer for an hour.
+# through scripts/test.sh): 100,000 requests through the relay alone, 10,000
+# mixed requests and 200 scripted label jobs against one monitor, eight
+# senders of 2,500 requests each, the hostile-input, fault and access tests,
+# then each fuzzer for an hour.
 # Every figure goes to build/soak-figures.txt as well as to the screen.
 #
 #   bash scripts/soak.sh [--bin DIR] [--host DIR] [--no-fuzz]
@@ -11,8 +12,8 @@
 #   --host DIR   the host build with the fuzzers (default build/host, built first)
 #   --no-fuzz    leave the fuzzers out
 #
-# Sizes can be changed: QS_SOAK_REQUESTS, QS_SOAK_SESSIONS,
-# QS_CONCURRENCY_STEPS, QS_FUZZ_SECONDS (per fuzzer).
+# Sizes can be changed: QSRELAY_SOAK_REQUESTS, QS_SOAK_REQUESTS,
+# QS_SOAK_SESSIONS, QS_CONCURRENCY_STEPS, QS_FUZZ_SECONDS (per fuzzer).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -39,6 +40,7 @@ if [ "$fuzz" = 1 ] && [ -z "$host" ]; then
     host="$root/build/host"
 fi
 
+export QSRELAY_SOAK_REQUESTS=${QSRELAY_SOAK_REQUESTS:-100000}
 export QS_SOAK_REQUESTS=${QS_SOAK_REQUESTS:-10000}
 export QS_SOAK_SESSIONS=${QS_SOAK_SESSIONS:-200}
 export QS_CONCURRENCY_STEPS=${QS_CONCURRENCY_STEPS:-2500}
@@ -61,6 +63,7 @@ run_windows() {
     echo "== $program"
     (cd "$bin" && qs_wine "./$program" --gtest_brief=1) || failed=$((failed + 1))
 }
+run_windows relay_soak_test.exe
 run_windows hardening_soak_test.exe
 run_windows hardening_concurrency_test.exe
 run_windows hardening_hostile_test.exe

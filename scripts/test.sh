@@ -4,7 +4,8 @@
 # Wine, the same tests of the standard profile (i686) under its 32-bit Wine
 # (scripts/wine-i686.sh), and the host tests (the protocol code, its
 # fuzzers, and the static checks of both profiles). A failure in any of them
-# is a failure. Ends with how long each step took.
+# is a failure. Ends with the ten slowest cases of each suite, how long each
+# step took, each failed case with its output, and the count of cases.
 #
 #   bash scripts/test.sh [PROFILE...]     (default: x86_64 i686 host)
 #
@@ -52,34 +53,18 @@ stop_sessions() {
 }
 trap stop_sessions EXIT
 
-passed=0
-failed=0
 # ctest_run PRESET LOG ARGS...: one suite, its output shown with the preset's
 # name in front of each line and kept in LOG; the time it took in LOG.time.
+# ctest's JUnit report and GoogleTest's report of each program (gtest-xml/)
+# go to the build folder, where scripts/test_report.py reads them.
 ctest_run() {
     local preset=$1 log=$2 t0=$SECONDS
     shift 2
-    (cd "$root" && ctest --preset "$preset" --timeout 300 "$@") 2>&1 | sed -u "s/^/[$preset] /" | tee "$log"
+    local build="$root/build/$preset"
+    rm -rf "$build/gtest-xml" "$build/ctest.junit.xml"
+    (cd "$root" && ctest --preset "$preset" --timeout 300 --output-junit "$build/ctest.junit.xml" "$@") 2>&1 |
+        sed -u "s/^/[$preset] /" | tee "$log"
     echo $((SECONDS - t0)) > "$log.time"
-}
-
-# ctest_count PRESET LOG: adds the suite's counts to the totals and sets
-# suite_counts.
-ctest_count() {
-    local preset=$1 log=$2
-    local line p=0 f=0
-    line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
-    if [ -n "$line" ]; then
-        local total
-        total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
-        f=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
-        p=$((total - f))
-    elif ! grep -q 'No tests were found' "$log"; then
-        f=1
-    fi
-    passed=$((passed + p))
-    failed=$((failed + f))
-    suite_counts="$p passed, $f failed"
 }
 
 # The Windows suites of the two profiles run side by side: each has its own
@@ -92,9 +77,9 @@ for s in "${suites[@]}"; do [ "$s" = host ] || windows+=("$s"); done
 step "Windows tests: ${windows[*]:-none}"
 jobs_started=()
 for s in "${windows[@]}"; do
-    # The build's Wine session, started before ctest so that listing each
-    # program's cases (at ctest's start) uses it too; ctest's fixture ends it
-    # after the last test.
+    # The build's Wine session, started here so that a session that cannot
+    # start is told apart from a failed test; ctest's fixture ends it after
+    # the last test.
     session="$root/build/$s/wine-session.env"
     sessions+=("$session")
     # A session that cannot start fails its own suite only: ending the run
@@ -110,49 +95,32 @@ for s in "${windows[@]}"; do
 done
 wait "${jobs_started[@]}" 2>/dev/null
 for s in "${windows[@]}"; do
-    ctest_count "$s" "$root/build/$s.ctest.log"
-    steps+=("$(printf '%-22s %4d s  %s' "tests $s" "$(cat "$root/build/$s.ctest.log.time" 2>/dev/null || echo 0)" "$suite_counts")")
+    steps+=("$(printf '%-22s %4d s' "tests $s" "$(cat "$root/build/$s.ctest.log.time" 2>/dev/null || echo 0)")")
 done
 
 if [[ " ${suites[*]} " == *" host "* ]]; then
     step "tests host"
     ctest_run host "$root/build/host.ctest.log" ${QS_CTEST_ARGS:-}
-    ctest_count host "$root/build/host.ctest.log"
-    step_done "tests host" "$suite_counts"
+    step_done "tests host"
 fi
 
-# A suite that ended without ctest's summary (it could not start, or its
-# listing failed): the end of its log, here where a short tail of the whole
+# A suite that ended without ctest's report (it could not start, or its
+# run failed): the end of its log, here where a short tail of the whole
 # output still shows it.
+reports=()
 for s in "${suites[@]}"; do
+    reports+=("$s=$root/build/$s")
     log="$root/build/$s.ctest.log"
     [ -f "$log" ] || continue
-    grep -qE '[0-9]+% tests passed|No tests were found' "$log" && continue
+    [ -f "$root/build/$s/ctest.junit.xml" ] && continue
     echo
-    echo "== the end of the $s suite's log ($log), which has no summary"
+    echo "== the end of the $s suite's log ($log), which has no report"
     tail -n 40 "$log"
 done
 
-# Each failed test's name and the end of its output, here at the end where a
-# short tail of the whole output (all that CI keeps) still shows them.
-for s in "${suites[@]}"; do
-    log="$root/build/$s.ctest.log"
-    [ -f "$log" ] || continue
-    grep -qE '\*\*\*(Failed|Timeout|Exception)' "$log" || continue
-    echo
-    echo "== what failed in the $s suite (the whole log: $log)"
-    awk -v limit=80 '
-        function flush() { if (name != "") { for (i = (count > limit ? count - limit + 1 : 1); i <= count; i++) print "   " buf[i]; } name = ""; count = 0 }
-        /^\[[^]]*\] +Start +[0-9]+:/ || /^\[[^]]*\] +[0-9]+\/[0-9]+ Test +#/ || /tests passed, [0-9]+ tests? failed/ {
-            flush()
-            if ($0 ~ /\*\*\*(Failed|Timeout|Exception)/) { name = $0; print name }
-            next
-        }
-        name != "" { buf[++count] = $0 }
-        END { flush() }' "$log"
-done
-
-echo
+# The slowest cases and the time of each step, then each failed case with
+# its own output and the counts, last, where a short tail of the whole output
+# (all that CI keeps) still shows them.
+python3 "$root/scripts/test_report.py" --slowest "${reports[@]}"
 report_times
-echo "tests: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+python3 "$root/scripts/test_report.py" --failures "${reports[@]}"

@@ -1,12 +1,20 @@
-# qs_add_gtest(NAME name SOURCES ... [LIBS ...] [TIMEOUT s] [DESKTOP] [FIXTURES ...])
-# Builds a GoogleTest program for Windows and registers its cases with ctest,
-# in both profiles: each runs under the Wine of the build's profile through
-# scripts/wine-test.sh (scripts/wine-run.sh), which shows where every Wine
-# thread waits when a test is about to reach its time limit. DESKTOP marks
-# tests that need the display and the foreground: they take a lock so that
-# they never overlap. Every Windows test needs the build's Wine session (the
-# fixture below): a display, the profile's prefix, a persistent server and
-# the desktop keeper (tests/desktopkeeper).
+# qs_add_gtest(NAME name SOURCES ... [LIBS ...] [TIMEOUT s] [SHARDS n] [DESKTOP]
+#              [FIXTURES ...])
+# Builds a GoogleTest program for Windows and registers it with ctest, in
+# both profiles. The program runs all its cases in one process (SHARDS n:
+# in n processes, each a shard of GoogleTest's, which ctest can run side by
+# side), under the Wine of the build's profile through scripts/wine-test.sh
+# (scripts/wine-run.sh), which shows where every Wine thread waits when the
+# program is about to reach its time limit. Starting a Wine process costs
+# seconds under the emulated 32-bit Wine: one per case would cost more than
+# most cases. Each run leaves GoogleTest's XML report, named after the ctest
+# test, in gtest-xml/ of the build folder: scripts/test_report.py reports
+# every case from it. TIMEOUT is the limit of the whole program (or shard).
+#
+# DESKTOP marks programs that need the display and the foreground: they take
+# a lock so that they never overlap. Every Windows test needs the build's
+# Wine session (the fixture below): a display, the profile's prefix, a
+# persistent server and the desktop keeper (tests/desktopkeeper).
 #
 # The standard profile's Wine may be emulated (qemu-i386): every process
 # start and every instruction cost several times more, so its time limits
@@ -39,9 +47,12 @@ function(qs_wine_test_props out timeout)
 endfunction()
 
 function(qs_add_gtest)
-    cmake_parse_arguments(T "DESKTOP" "NAME;TIMEOUT" "SOURCES;LIBS;FIXTURES" ${ARGN})
+    cmake_parse_arguments(T "DESKTOP" "NAME;TIMEOUT;SHARDS" "SOURCES;LIBS;FIXTURES" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
+    endif()
+    if(NOT T_SHARDS)
+        set(T_SHARDS 1)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE gtest_main ${T_LIBS})
@@ -52,18 +63,24 @@ function(qs_add_gtest)
     else()
         qs_wine_test_props(props ${T_TIMEOUT})
     endif()
-    if(T_FIXTURES)
-        # A program that needs fixtures of its own besides the Wine session
-        # runs as one test: a discovered case cannot be given a list of them.
-        add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-        set_tests_properties(${T_NAME} PROPERTIES ${props})
-        set_property(TEST ${T_NAME} APPEND PROPERTY FIXTURES_REQUIRED ${T_FIXTURES})
-        return()
-    endif()
-    # Listing the cases runs the program: at test time, under the emulator.
-    gtest_discover_tests(${T_NAME}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 120
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-        PROPERTIES ${props})
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+        set(test ${T_NAME})
+        if(T_SHARDS GREATER 1)
+            set(test ${T_NAME}.${shard})
+        endif()
+        # The report's path is relative: the program is a Windows program,
+        # started in bin/.
+        add_test(NAME ${test} COMMAND ${T_NAME} --gtest_output=xml:../gtest-xml/${test}.xml
+            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+        set_tests_properties(${test} PROPERTIES ${props})
+        set_property(TEST ${test} APPEND PROPERTY LABELS gtest)
+        if(T_SHARDS GREATER 1)
+            set_property(TEST ${test} APPEND PROPERTY
+                ENVIRONMENT GTEST_TOTAL_SHARDS=${T_SHARDS} GTEST_SHARD_INDEX=${shard})
+        endif()
+        if(T_FIXTURES)
+            set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${T_FIXTURES})
+        endif()
+    endforeach()
 endfunction()

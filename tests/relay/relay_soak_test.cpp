@@ -1,6 +1,8 @@
-// A long run through the relay: handles, threads and heap memory of the
-// process must stay flat over 100,000 requests, whatever their clients do.
-// The run's pace is printed as a figure; nothing asserts on it.
+// A run through the relay: handles, threads and heap memory of the process
+// must stay flat over thousands of requests, whatever their clients do. The
+// test suite runs 5,000; the long form (scripts/soak.sh) 100,000, with
+// QSRELAY_SOAK_REQUESTS. The run's pace is printed as a figure; nothing
+// asserts on it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -79,7 +81,7 @@ Resources Measure()
 size_t RequestsToRun()
 {
     const char* text = std::getenv("QSRELAY_SOAK_REQUESTS");
-    return text && std::atoi(text) > 0 ? static_cast<size_t>(std::atoi(text)) : 100000;
+    return text && std::atoi(text) > 0 ? static_cast<size_t>(std::atoi(text)) : 5000;
 }
 
 // Sends `count` requests the ways clients do: mostly on a kept connection,
@@ -122,7 +124,7 @@ int Traffic(const std::wstring& name, size_t count)
     return failures;
 }
 
-TEST(RelaySoak, StaysFlatOverAHundredThousandRequests)
+TEST(RelaySoak, StaysFlatOverThousandsOfRequests)
 {
     HostedServer::Options options;
     options.keepRequests = false;
