@@ -799,8 +799,13 @@ TEST_F(ForgedNotifications, OfTheWrongSizeRunNothingAndAreNeitherAnsweredNorClos
             ASSERT_TRUE(PostMessageW(window, WM_LM_REQUEST, c.wParam, static_cast<LPARAM>(notify)));
         // Posted behind the two: served once they have been dealt with.
         const Reply next = qsmon.Send(MakeRequest(LMCMD_NOP));
-        ASSERT_TRUE(next.Arrived() && next.Result() == 1)
-            << "the request after them: " << next.Describe() << "\n" << DescribeTopLevelWindows(qsmon.ProcessId());
+        if (!next.Arrived() || next.Result() != 1) {
+            const std::string windows = DescribeTopLevelWindows(qsmon.ProcessId());
+            // A branch that ran holds the monitor: it would not answer the
+            // shutdown either.
+            qsmon.Kill();
+            FAIL() << "the request after them: " << next.Describe() << "\n" << windows;
+        }
         ASSERT_TRUE(qsmon.IsRunning()) << "the monitor has ended";
         EXPECT_EQ(VisibleWindowCount(qsmon.ProcessId()), 0u) << DescribeTopLevelWindows(qsmon.ProcessId());
         const std::vector<LoggedCall> calls = recorded.Calls();
