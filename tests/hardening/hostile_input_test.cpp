@@ -1,19 +1,22 @@
 // Hostile input through the real process: every command code from -1 to
 // 300 with every payload byte set, string fields without their terminating
-// zero, extreme values in every integer field, and frames of every length
-// around the limits. Each request gets the answer the rules give, and the
-// monitor neither ends, hangs nor keeps anything afterwards.
+// zero, extreme values in every integer field, frames of every length
+// around the limits, and notifications that another program posts. Each
+// request gets the answer the rules give, and the monitor neither ends,
+// hangs nor keeps anything afterwards.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <psapi.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "base/handle.h"
 #include "hardening/hardening_support.h"
@@ -573,6 +576,22 @@ TEST_F(HostileInput, FramesOfEveryLengthAroundTheLimits)
 // Message 1125 posted by some other program, with addresses that lead
 // nowhere readable: ignored, never followed, and the monitor serves on.
 
+// The monitor beside the recording relay, and its request window, to which
+// any program on the desktop can post.
+class ForgedNotifications : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Succeeded(qsmon.Start()));
+        window = RegisteredWindow(recorded.Calls());
+        ASSERT_TRUE(IsWindow(window));
+    }
+
+    RecordedMonitor recorded;
+    QsmonProcess& qsmon = recorded.Process();
+    HWND window = nullptr;
+};
+
 // The load address of the process's program, found from outside.
 uintptr_t ProgramBase(DWORD processId)
 {
@@ -584,13 +603,8 @@ uintptr_t ProgramBase(DWORD processId)
     return reinterpret_cast<uintptr_t>(first);
 }
 
-TEST(ForgedNotifications, AddressesThatLeadNowhereAreIgnored)
+TEST_F(ForgedNotifications, AddressesThatLeadNowhereAreIgnored)
 {
-    RecordedMonitor recorded;
-    QsmonProcess& qsmon = recorded.Process();
-    ASSERT_TRUE(Succeeded(qsmon.Start()));
-    const HWND window = RegisteredWindow(recorded.Calls());
-    ASSERT_TRUE(IsWindow(window));
     const uintptr_t base = ProgramBase(qsmon.ProcessId());
     ASSERT_NE(base, 0u) << LastErrorText();
 
@@ -632,7 +646,7 @@ struct ForgeryCase {
 
 void PrintTo(const ForgeryCase& c, std::ostream* os) { *os << c.name; }
 
-class ForgedAnswers : public ::testing::TestWithParam<ForgeryCase> {};
+class ForgedAnswers : public ForgedNotifications, public ::testing::WithParamInterface<ForgeryCase> {};
 
 // Records written into another process's memory, freed with the object.
 class PlantedRecords {
@@ -675,11 +689,6 @@ size_t PostedCount(const std::vector<LoggedCall>& calls, const std::string& comm
 TEST_P(ForgedAnswers, CannotAnswerAnotherSendersMessage)
 {
     const ForgeryCase& c = GetParam();
-    RecordedMonitor recorded;
-    QsmonProcess& qsmon = recorded.Process();
-    ASSERT_TRUE(Succeeded(qsmon.Start()));
-    const HWND window = RegisteredWindow(recorded.Calls());
-    ASSERT_TRUE(IsWindow(window));
 
     // The forged notifications, then the request of code 0 they may name.
     constexpr size_t kGuesses = 64;
@@ -728,6 +737,105 @@ const ForgeryCase kForgeryCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(GuessedHandles, ForgedAnswers, ::testing::ValuesIn(kForgeryCases),
                          [](const ::testing::TestParamInfo<ForgeryCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Message 1125 whose wParam is not the size of this build's notification,
+// although its lParam leads to a well-formed notification and request in
+// the monitor's memory (planted here): a message box and a shutdown. Neither
+// runs, neither is answered nor closed, and the monitor serves the next
+// request. The same records posted with the right size are served, so the
+// size alone is what kept them out.
+
+struct WrongSizeCase {
+    const char* name;
+    WPARAM wParam;
+};
+
+const WrongSizeCase kWrongSizes[] = {
+    {"zero", 0},
+    {"the other profile's size",
+     sizeof(LMNOTIFY) == sizeof(LMNOTIFY64) ? sizeof(LMNOTIFY32) : sizeof(LMNOTIFY64)},
+    {"one byte short", sizeof(LMNOTIFY) - 1},
+    {"one byte long", sizeof(LMNOTIFY) + 1},
+};
+
+// How many calls of that name the relay logged for the message handle.
+size_t CallsFor(const std::vector<LoggedCall>& calls, const std::string& call, uintptr_t message)
+{
+    size_t n = 0;
+    for (const LoggedCall& c : calls)
+        n += c.call == call && std::strtoull(c.Field("msg").c_str(), nullptr, 16) == message;
+    return n;
+}
+
+TEST_F(ForgedNotifications, OfTheWrongSizeRunNothingAndAreNeitherAnsweredNorClosed)
+{
+    // The two notifications, then the two requests they name, each request
+    // with the whole buffer the monitor may read. Handles of the relay are
+    // random, so these two are no sender's.
+    const std::wstring caption = UniqueName(L"尺寸不符 ");
+    const LMREQUEST requests[] = {MakeMessageBoxRequest(LMCMD_MSGBOX, caption, L"不应显示。", MB_OK),
+                                  MakeRequest(LMCMD_SHUTDOWN)};
+    const uintptr_t handles[] = {0x31310001u, 0x31310002u};
+    constexpr size_t kForgeries = 2;
+    const size_t requestsAt = kForgeries * sizeof(LMNOTIFY);
+    std::vector<uint8_t> bytes(requestsAt + kForgeries * LM_FRAME_BUFFER, 0);
+    PlantedRecords planted(qsmon.ProcessId(), bytes.size());
+    ASSERT_NE(planted.Address(), 0u) << LastErrorText();
+    uintptr_t notifications[kForgeries] = {};
+    for (size_t i = 0; i < kForgeries; ++i) {
+        LMNOTIFY notify{};
+        notify.hMessage = handles[i];
+        notify.pRequest = planted.Address() + requestsAt + i * LM_FRAME_BUFFER;
+        std::memcpy(bytes.data() + i * sizeof notify, &notify, sizeof notify);
+        std::memcpy(bytes.data() + requestsAt + i * LM_FRAME_BUFFER, &requests[i], sizeof requests[i]);
+        notifications[i] = planted.Address() + i * sizeof notify;
+    }
+    ASSERT_TRUE(planted.Write(bytes)) << LastErrorText();
+
+    for (const WrongSizeCase& c : kWrongSizes) {
+        SCOPED_TRACE(std::string(c.name) + ", wParam " + std::to_string(c.wParam));
+        for (uintptr_t notify : notifications)
+            ASSERT_TRUE(PostMessageW(window, WM_LM_REQUEST, c.wParam, static_cast<LPARAM>(notify)));
+        // Posted behind the two: served once they have been dealt with.
+        const Reply next = qsmon.Send(MakeRequest(LMCMD_NOP));
+        if (!next.Arrived() || next.Result() != 1) {
+            const std::string windows = DescribeTopLevelWindows(qsmon.ProcessId());
+            // A branch that ran holds the monitor: it would not answer the
+            // shutdown either.
+            qsmon.Kill();
+            FAIL() << "the request after them: " << next.Describe() << "\n" << windows;
+        }
+        ASSERT_TRUE(qsmon.IsRunning()) << "the monitor has ended";
+        EXPECT_EQ(VisibleWindowCount(qsmon.ProcessId()), 0u) << DescribeTopLevelWindows(qsmon.ProcessId());
+        const std::vector<LoggedCall> calls = recorded.Calls();
+        for (uintptr_t handle : handles) {
+            EXPECT_EQ(CallsFor(calls, "RtouResponseMessage", handle), 0u) << "answered: " << Hex(static_cast<unsigned long>(handle));
+            EXPECT_EQ(CallsFor(calls, "RtouCloseMessage", handle), 0u) << "closed: " << Hex(static_cast<unsigned long>(handle));
+        }
+    }
+    // Nothing but the relay's own messages was answered or closed.
+    std::map<std::string, int> answered;
+    EXPECT_EQ(CheckEachMessageOnce(recorded.Calls(), &answered), "");
+
+    // With the right size, the same message box comes up and is answered
+    // under its handle...
+    ASSERT_TRUE(PostMessageW(window, WM_LM_REQUEST, sizeof(LMNOTIFY), static_cast<LPARAM>(notifications[0])));
+    EXPECT_TRUE(Succeeded(AnswerDialog(qsmon.ProcessId(), caption, OperatorAction::Click(IDOK))));
+    const Reply next = qsmon.Send(MakeRequest(LMCMD_NOP));
+    ASSERT_TRUE(next.Arrived() && next.Result() == 1) << "the request after the box: " << next.Describe();
+    std::vector<LoggedCall> calls = recorded.Calls();
+    EXPECT_EQ(CallsFor(calls, "RtouResponseMessage", handles[0]), 1u);
+    EXPECT_EQ(CallsFor(calls, "RtouCloseMessage", handles[0]), 1u);
+
+    // ...and the same shutdown ends the monitor.
+    ASSERT_TRUE(PostMessageW(window, WM_LM_REQUEST, sizeof(LMNOTIFY), static_cast<LPARAM>(notifications[1])));
+    DWORD exitCode = 0;
+    EXPECT_TRUE(qsmon.Process().WaitExit(kProcessWaitMs, &exitCode)) << "the monitor did not end";
+    calls = recorded.Calls();
+    EXPECT_EQ(CallsFor(calls, "RtouResponseMessage", handles[1]), 1u);
+    EXPECT_EQ(CallsFor(calls, "RtouCloseMessage", handles[1]), 1u);
+}
 
 // ---------------------------------------------------------------------------
 // Connections that take a pipe instance and send nothing, and senders that

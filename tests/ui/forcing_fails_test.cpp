@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "ui/monitor_windows.h"
 #include "ui/msgbox_fixture.h"
 #include "support/ui/operator_input.h"
 #include "support/ui/paths.h"
@@ -60,55 +61,20 @@ TEST_P(ForcingFailsSetForeground, TheBoxStillTakesTheForeground)
 INSTANTIATE_TEST_SUITE_P(Faults, ForcingFailsSetForeground, ::testing::ValuesIn(kSetForegroundCases),
                          [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
-struct DialogCase {
-    const char* name;
-    LMREQUEST open;
-    std::wstring title;
-    LMREQUEST close;  // ends it: a request, or command 0 to press Cancel
-};
-
-void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
-
-const DialogCase kDialogCases[] = {
-    {"MessageBox", MakeMessageBoxRequest(LMCMD_MSGBOX, L"强制失败 1", kText, MB_OKCANCEL), L"强制失败 1",
-     MakeRequest(0)},
-    {"MessageBoxForeground", MakeMessageBoxRequest(LMCMD_MSGBOXFOREGROUND, L"强制失败 26", kText, MB_OKCANCEL),
-     L"强制失败 26", MakeRequest(0)},
-    {"TapeCheck", MakeTitledRequest(LMCMD_TAPECHECK, L"强制失败 1001", 263, 264), L"强制失败 1001", MakeRequest(0)},
-    {"FeedNotice", MakeTitledRequest(LMCMD_FEEDNOTICE, L"强制失败 1002", 0, 0), L"强制失败 1002",
-     MakeTitledRequest(LMCMD_FEEDNOTICE, L"", 0, 1)},
-    {"Printing", MakeTitledRequest(LMCMD_PRINTING, L"强制失败 1004", 0, 3), L"强制失败 1004",
-     MakeRequest(LMCMD_DAKOKUPRINT)},
-};
-
-class ForcingFailsDialogs : public ForcingFails, public ::testing::WithParamInterface<DialogCase> {};
+class ForcingFailsDialogs : public ForcingFails, public ::testing::WithParamInterface<MonitorWindowCase> {};
 
 // Whatever the technique of the window, the topmost placement follows the
 // failed attempt.
 TEST_P(ForcingFailsDialogs, AreStillMadeTopmost)
 {
-    const DialogCase& c = GetParam();
-    pending.emplace(qsmon.SendAsync(c.open));
-    ASSERT_TRUE(WaitForBox(c.title, false));
-    ASSERT_TRUE(Succeeded(WaitForState(
-        box, [](const WindowInfo& w) { return w.visible && w.topmost; }, "the window to be visible and topmost",
-        kWindowWaitMs)));
-    if (c.close.nCommand == 0) {
-        ASSERT_TRUE(Succeeded(ClickButton(box, IDCANCEL)));
-        Reply reply;
-        ASSERT_TRUE(ReplyArrives(*pending, kOperatorReplyMs, &reply));
-        EXPECT_EQ(reply.Result(), 1);
-    } else {
-        Reply reply;
-        ASSERT_TRUE(ReplyArrives(*pending, kWindowWaitMs, &reply));
-        EXPECT_EQ(reply.Result(), 1);
-        const Reply closed = qsmon.Send(c.close);
-        EXPECT_TRUE(closed.Arrived() && closed.Result() == 1) << closed.Describe();
-    }
-    EXPECT_TRUE(Succeeded(WaitForGone(box, kWindowWaitMs)));
+    const MonitorWindowCase& c = GetParam();
+    ASSERT_TRUE(OpenMonitorWindow(qsmon, c, &pending, &box));
+    EXPECT_TRUE(EndMonitorWindow(qsmon, c, *pending, box));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ForcingFailsDialogs, ::testing::ValuesIn(kDialogCases),
-                         [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, ForcingFailsDialogs, ::testing::ValuesIn(kMonitorWindows),
+                         [](const ::testing::TestParamInfo<MonitorWindowCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
