@@ -46,10 +46,16 @@ for b in "${builds[@]}"; do
     step_done "build $b"
 done
 
-sessions=()
+# The Wine sessions of each suite's lanes (scripts/wine-lane.sh), whatever
+# ctest's fixtures left running.
+suite_builds=()
 stop_sessions() {
-    local f
-    for f in "${sessions[@]}"; do bash "$root/scripts/wine-session.sh" stop "$f"; done
+    local b f
+    for b in "${suite_builds[@]}"; do
+        for f in "$b"/wine-session*.env; do
+            [ -f "$f" ] && bash "$root/scripts/wine-session.sh" stop "$f"
+        done
+    done
 }
 trap stop_sessions EXIT
 
@@ -67,8 +73,9 @@ ctest_run() {
     echo $((SECONDS - t0)) > "$log.time"
 }
 
-# The Windows suites of the two profiles run side by side: each has its own
-# display, prefix and server, and much of a UI test's time is spent waiting
+# The Windows suites of the two profiles run side by side: each has Wine
+# sessions of its own (displays, prefixes, servers), and much of a UI test's
+# time is spent waiting
 # (QS_SERIAL_SUITES=1 runs them one after the other). Every test runs once: a
 # failure counts. A test that reached its time limit shows in ctest's log
 # where each Wine thread waited (wine-test.sh).
@@ -77,11 +84,11 @@ for s in "${suites[@]}"; do [ "$s" = host ] || windows+=("$s"); done
 step "Windows tests: ${windows[*]:-none}"
 jobs_started=()
 for s in "${windows[@]}"; do
-    # The build's Wine session, started here so that a session that cannot
-    # start is told apart from a failed test; ctest's fixture ends it after
-    # the last test.
+    # The build's first Wine session (lane 0), started here so that a
+    # session that cannot start is told apart from a failed test; ctest's
+    # fixtures start the other lanes and end them all after the last test.
     session="$root/build/$s/wine-session.env"
-    sessions+=("$session")
+    suite_builds+=("$root/build/$s")
     # A session that cannot start fails its own suite only: ending the run
     # here would stop the other profile's session under its running tests.
     if ! bash "$root/scripts/wine-session.sh" start "$s" "$session"; then
