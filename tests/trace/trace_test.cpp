@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/lmcommands.h"
 #include "protocol/lmfields.h"
 #include "relay/qsrelay.h"
 #include "support/text.h"

@@ -114,7 +114,7 @@ bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::w
             options->mode = Options::Mode::Start;
             options->startPath = value;
         } else if (name == L"--command") {
-            if (const CommandInfo* named = FindCommand(value)) {
+            if (const CommandInfo* named = FindCommandByName(value)) {
                 options->command = named->code;
             } else if (ParseNumber(value, kInt32Min, kUint32Max, &number)) {
                 options->command = static_cast<int32_t>(static_cast<uint32_t>(number));

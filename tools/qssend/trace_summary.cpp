@@ -332,9 +332,8 @@ std::string TraceSummary(const std::vector<std::string>& contents)
     std::string table = "command             code  count  nResult 0    min ms  median ms    p99 ms    max ms\n";
     for (auto& [code, row] : rows) {
         std::sort(row.microseconds.begin(), row.microseconds.end());
-        const CommandInfo* known = FindCommand(code);
         char text[200];
-        std::snprintf(text, sizeof text, "%-18s %5d  %5zu  %9zu  %8s  %9s  %8s  %8s\n", known ? known->name : "(unknown)",
+        std::snprintf(text, sizeof text, "%-18s %5d  %5zu  %9zu  %8s  %9s  %8s  %8s\n", CommandName(code),
                       static_cast<int>(code), row.microseconds.size(), row.failed,
                       Milliseconds(row.microseconds.front()).c_str(), Milliseconds(Percentile(row.microseconds, 50)).c_str(),
                       Milliseconds(Percentile(row.microseconds, 99)).c_str(),
