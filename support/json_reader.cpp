@@ -304,3 +304,12 @@ bool ParseJson(const std::string& text, JsonValue* value)
     return Reader(text).Document(value);
 }
 
+
+bool JsonInt32(const JsonValue* value, int32_t* out)
+{
+    if (!value || value->kind != JsonValue::Kind::Number || !value->isInteger || value->integer < INT32_MIN ||
+        value->integer > INT32_MAX)
+        return false;
+    *out = static_cast<int32_t>(value->integer);
+    return true;
+}

@@ -26,3 +26,7 @@ struct JsonValue {
 // Reads text as exactly one JSON value (white space around it allowed).
 // False when it is not valid JSON or nests deeper than 64 levels.
 bool ParseJson(const std::string& text, JsonValue* value);
+
+// The value as an int32_t: false, with *out untouched, unless it is an
+// integer within that type's range.
+bool JsonInt32(const JsonValue* value, int32_t* out);

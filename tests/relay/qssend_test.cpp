@@ -1,6 +1,6 @@
 // qssend driven as a separate process against a server hosted here: its
 // arguments, the request it builds, the JSON it prints, its exit codes, and
-// --start.
+// --start. Its replays against real monitors: qssend_replay_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +98,18 @@ TEST(Qssend, RejectsBadArgumentsWithUsage)
         {L"--trace-summary", L"a", L"b", L"c"},
         {L"--trace-summary", L"C:\\no\\such\\trace.jsonl"},
         {L"--server", L"x", L"--trace-summary", L"a"},
+        {L"--replay"},
+        {L"--replay", L"a"},
+        {L"--replay", L"--server", L"x"},
+        {L"--replay", L"a", L"--server"},
+        {L"--replay", L"a", L"b", L"c", L"--server", L"x"},
+        {L"--replay", L"a", L"--replay", L"b", L"--server", L"x"},
+        {L"--replay", L"a", L"--server", L"x", L"--command", L"8"},
+        {L"--replay", L"a", L"--server", L"x", L"--timeout-ms", L"soon"},
+        {L"--server", L"x", L"--command", L"8", L"--fast"},
+        {L"--server", L"x", L"--command", L"8", L"--strict", L"--json"},
+        {L"--replay", L"C:\\no\\such\\trace.jsonl", L"--server", L"x"},
+        {L"--replay", L"C:\\no\\such\\trace.jsonl", L"C:\\no\\such\\trace.jsonl.1", L"--server", L"x", L"--fast"},
     };
     for (const auto& arguments : cases) {
         const ChildResult r = RunChild(Qssend(), arguments);

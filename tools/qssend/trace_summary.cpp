@@ -6,19 +6,11 @@
 
 #include "support/json_reader.h"
 #include "tools/qssend/commands.h"
+#include "tools/qssend/trace_lines.h"
 
 namespace qssend {
 
 namespace {
-
-bool ReadInt32(const JsonValue* value, int32_t* out)
-{
-    if (!value || value->kind != JsonValue::Kind::Number || !value->isInteger || value->integer < INT32_MIN ||
-        value->integer > INT32_MAX)
-        return false;
-    *out = static_cast<int32_t>(value->integer);
-    return true;
-}
 
 std::string Milliseconds(int64_t microseconds)
 {
@@ -46,7 +38,7 @@ bool ReadTraceLine(const std::string& line, TraceEntry* entry)
     if (!response || !us || !us->isInteger || us->integer < 0)
         return false;
     TraceEntry read;
-    if (!ReadInt32(value.Find("cmd"), &read.command) || !ReadInt32(response->Find("nResult"), &read.nResult))
+    if (!JsonInt32(value.Find("cmd"), &read.command) || !JsonInt32(response->Find("nResult"), &read.nResult))
         return false;
     read.microseconds = us->integer;
     *entry = read;
@@ -63,20 +55,10 @@ std::string TraceSummary(const std::vector<std::string>& contents)
     size_t lines = 0;
     size_t skipped = 0;
     for (const std::string& text : contents) {
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t end = text.find('\n', at);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string line = text.substr(at, end - at);
-            at = end + 1;
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line.empty())
-                continue;
+        for (const TraceLine& line : TraceLines(text)) {
             ++lines;
             TraceEntry entry;
-            if (!ReadTraceLine(line, &entry)) {
+            if (!ReadTraceLine(line.text, &entry)) {
                 ++skipped;
                 continue;
             }
