@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <string>
@@ -121,8 +122,11 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-std::string Summary(size_t replayed, size_t same, size_t different, size_t skipped)
+std::string Summary(size_t replayed, size_t same, size_t different, size_t skipped, bool json = false)
 {
+    if (json)
+        return "{\"replayed\":" + std::to_string(replayed) + ",\"same\":" + std::to_string(same) +
+               ",\"different\":" + std::to_string(different) + ",\"skipped\":" + std::to_string(skipped) + "}";
     return "replayed " + std::to_string(replayed) + ", same " + std::to_string(same) + ", different " +
            std::to_string(different) + ", skipped " + std::to_string(skipped);
 }
@@ -239,6 +243,9 @@ const EditCase kEdits[] = {
     {"as recorded", AsRecorded, {}, 0, 0, 0, "getidentity(4)"},
     {"cancel pressed", CancelPressed, {}, 1, 1, 0,
      "getcancel(7)  recorded {\"nResult\":1,\"nStatus\":1}  now {\"nResult\":1,\"nStatus\":0}  different: nStatus"},
+    {"cancel pressed, for machines", CancelPressed, {L"--json"}, 1, 1, 0,
+     "\"cmd\":7,\"name\":\"getcancel\",\"wait_ms\":0,\"recorded\":{\"nResult\":1,\"nStatus\":1},"
+     "\"now\":{\"nResult\":1,\"nStatus\":0},\"same\":false,\"differing\":[\"nStatus\"]}"},
     {"unknown code carried out", UnknownCarriedOut, {}, 1, 1, 0,
      "unknown(99)  recorded {\"nResult\":1}  now {\"nResult\":0}  different: nResult"},
     {"another user, names not compared", OtherUser, {}, 0, 0, 0, "szQueryUser\":\"someone else\"}  now"},
@@ -268,7 +275,8 @@ TEST(QssendReplay, TracesEditedByHandReplayAsTheEditsSay)
         const size_t replayed = c.edit == NoShutdown ? requests - 1 : requests;
         const std::vector<std::string> out = Lines(r.out);
         ASSERT_EQ(out.size(), replayed + 1) << r.out;
-        EXPECT_EQ(out.back(), Summary(replayed, replayed - c.different, c.different, c.skipped));
+        const bool json = std::find(c.options.begin(), c.options.end(), L"--json") != c.options.end();
+        EXPECT_EQ(out.back(), Summary(replayed, replayed - c.different, c.different, c.skipped, json));
         EXPECT_NE(r.out.find(c.named), std::string::npos) << c.named << "\n" << r.out;
         // Every skipped line is named on the standard error.
         size_t told = 0;
@@ -362,8 +370,10 @@ TEST(QssendReplay, PausesAsTheTraceDidUnlessFast)
             const JsonValue* wait = line.Find("wait_ms");
             ASSERT_TRUE(wait && wait->isInteger) << out[i];
             EXPECT_EQ(wait->integer, fast || i == 0 ? 0 : kPauseMs) << out[i];
+            const JsonValue* same = line.Find("same");
+            EXPECT_TRUE(same && same->kind == JsonValue::Kind::Bool && same->boolean) << out[i];
         }
-        EXPECT_EQ(out.back(), "{\"replayed\":6,\"same\":6,\"different\":0,\"skipped\":0}");
+        EXPECT_EQ(out.back(), Summary(kRequests, kRequests, 0, 0, true));
     }
     // How closely the pauses were kept: a figure, not a verdict.
     const int64_t pauses = kPauseMs * (kRequests - 1);

@@ -48,7 +48,7 @@ std::string ReplayLine(const TracedRequest& traced, int64_t waitMs, const JsonVa
     AppendJsonMember(line, "wait_ms", waitMs);
     line += ",\"recorded\":" + AnswerJson(traced.response) + ",\"now\":" + AnswerJson(now);
     line += std::string(",\"same\":") + (differing.empty() ? "true" : "false");
-    line += ",\"different\":[" + (differing.empty() ? "" : "\"" + Join(differing, "\",\"") + "\"") + "]}\n";
+    line += ",\"differing\":[" + (differing.empty() ? "" : "\"" + Join(differing, "\",\"") + "\"") + "]}\n";
     return line;
 }
 
