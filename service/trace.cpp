@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "protocol/lmfields.h"
+#include "protocol/lmcommands.h"
 #include "support/json.h"
+#include "support/request_json.h"
 #include "support/response_json.h"
 
 namespace {
@@ -39,78 +40,6 @@ uint64_t ReadMaxBytes()
         bytes = bytes * 10 + static_cast<uint64_t>(c - L'0');
     }
     return bytes < CTrace::kLeastMaxBytes ? CTrace::kLeastMaxBytes : bytes;
-}
-
-template <size_t N>
-void AppendField(std::string& json, const char* name, const LMCHAR (&field)[N])
-{
-    AppendJsonMember(json, name, ReadField(field));
-}
-
-// The request's fields in the layout its command reads.
-void AppendRequest(std::string& json, const LMREQUEST& request)
-{
-    const LMPAYLOAD& p = request.u;
-    switch (request.nCommand) {
-    case LMCMD_MSGBOX:
-    case LMCMD_MSGBOXFOREGROUND:
-        AppendField(json, "szTitle", p.msgbox.szTitle);
-        AppendField(json, "szText", p.msgbox.szText);
-        AppendJsonMember(json, "uType", p.msgbox.uType);
-        break;
-    case LMCMD_TAPECHECK:
-    case LMCMD_FEEDNOTICE:
-    case LMCMD_PRINTING:
-    case LMCMD_DAKOKUCHECK:
-    case LMCMD_SUMIJICHECK:
-    case LMCMD_INSTANTPRINTING:
-    case LMCMD_REPRINTCONFIRM:
-    case LMCMD_CLEANINGNOTICE:
-    case LMCMD_TAPECHECKREMAIN:
-    case LMCMD_PRINTINGEX:
-        AppendField(json, "szTitle", p.params.szTitle);
-        AppendJsonMember(json, "nParam1", p.params.nParam1);
-        AppendJsonMember(json, "nParam2", p.params.nParam2);
-        AppendJsonMember(json, "nParam3", p.params.nParam3);
-        AppendJsonMember(json, "nParam4", p.params.nParam4);
-        break;
-    case LMCMD_VIEWEROPEN:
-        AppendField(json, "szIniPath", p.viewer.szIniPath);
-        break;
-    case LMCMD_ENABLECANCEL:
-    case LMCMD_SETCOPIES:
-    case LMCMD_VIEWERPARAMS:
-    case LMCMD_PRINTINGSIGNAL:
-        AppendJsonMember(json, "nWParam", p.forward.nWParam);
-        AppendJsonMember(json, "nLParam", p.forward.nLParam);
-        break;
-    default:
-        break;
-    }
-}
-
-// The fields the command answers with.
-ResponseLayout ResponseLayoutOf(int32_t command)
-{
-    switch (command) {
-    case LMCMD_MSGBOX:
-    case LMCMD_MSGBOXFOREGROUND:
-    case LMCMD_REPRINTCONFIRM:
-        return ResponseLayout::Answer;
-    case LMCMD_TAPECHECK:
-    case LMCMD_TAPECHECKREMAIN:
-    case LMCMD_DAKOKUCHECK:
-    case LMCMD_SUMIJICHECK:
-        return ResponseLayout::AnswerIdentity;
-    case LMCMD_GETIDENTITY:
-        return ResponseLayout::Identity;
-    case LMCMD_GETCANCEL:
-    case LMCMD_VIEWERSTATUS:
-    case LMCMD_VIEWERCLOSED:
-        return ResponseLayout::Status;
-    default:
-        return ResponseLayout::None;
-    }
 }
 
 // ISO 8601 in UTC with milliseconds, microseconds before now.
@@ -208,7 +137,7 @@ std::string CTrace::Line(int64_t start, const LMREQUEST& request, const LMRESPON
     std::string line = "{\"time\":\"" + TimeBefore(elapsed) + "\"";
     AppendJsonMember(line, "cmd", request.nCommand);
     line += ",\"request\":{";
-    AppendRequest(line, request);
+    AppendRequestMembers(line, RequestLayoutOf(request.nCommand), request);
     line += "},\"response\":{";
     AppendResponseMembers(line, ResponseLayoutOf(request.nCommand), response);
     line += "}";

@@ -24,6 +24,7 @@
 #include "hardening/load_run.h"
 #include "hardening/relay_log.h"
 #include "hardening/request_mix.h"
+#include "protocol/lmcommands.h"
 #include "protocol/lmframe.h"
 #include "resources/resource.h"
 #include "uiharness/gtest_support.h"
@@ -179,70 +180,68 @@ TEST_F(HostileInput, EveryCodeFromMinusOneTo300GetsTheAnswerOfItsRules)
         const std::wstring prefix = CodePrefix(code);
         const LMREQUEST request = FilledRequest(code, fill, prefix);
         const std::wstring caption = FilledCaption(request.u.params.szTitle, prefix);
-        if (!IsKnownCommand(code)) {
+        const CommandInfo* command = FindCommand(code);
+        if (!command) {
             for (uint8_t unknownFill : {uint8_t(0x00), fill, uint8_t(0xFF)}) {
                 LMREQUEST r = FilledRequest(code, unknownFill);
                 EXPECT_TRUE(Is(qsmon.Send(r), Plain(0))) << "fill " << int(unknownFill);
             }
             continue;
         }
-        switch (code) {
-        case LMCMD_MSGBOX:
-        case LMCMD_MSGBOXFOREGROUND:
-            ASSERT_NO_FATAL_FAILURE(ExpectMessageBoxAnswered(request, caption));
-            break;
-        case LMCMD_TAPECHECK:
-        case LMCMD_TAPECHECKREMAIN:
-        case LMCMD_REPRINTCONFIRM:
-            EXPECT_TRUE(Is(Operate(request, caption, OperatorAction::Click(IDCANCEL)), Answer(IDCANCEL)));
-            break;
-        case LMCMD_DAKOKUCHECK:
-        case LMCMD_SUMIJICHECK: {
-            // Without their templates (the usual build): five tries, then
-            // -1. A build that carries them shows the question.
-            PendingReply pending = qsmon.SendAsync(request);
-            HWND dialog = nullptr;
-            const WindowMatch match = WindowMatch::Caption(qsmon.ProcessId(), caption);
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    const std::vector<HWND> found = FindWindows(match);
-                    dialog = found.empty() ? nullptr : found.front();
-                    return dialog || pending.IsDone();
-                },
-                kOperatorReplyMs));
-            if (dialog) {
-                EXPECT_TRUE(Succeeded(AnswerDialog(qsmon.ProcessId(), caption, OperatorAction::Click(IDCANCEL))));
+        // What the command answers with (the command table's layout) says
+        // whether the operator answers it.
+        switch (command->response) {
+        case ResponseLayout::Answer:
+        case ResponseLayout::AnswerIdentity:
+            if (command->request == RequestLayout::MsgBox) {
+                ASSERT_NO_FATAL_FAILURE(ExpectMessageBoxAnswered(request, caption));
+            } else if (code == LMCMD_DAKOKUCHECK || code == LMCMD_SUMIJICHECK) {
+                // Without their templates (the usual build): five tries, then
+                // -1. A build that carries them shows the question.
+                PendingReply pending = qsmon.SendAsync(request);
+                HWND dialog = nullptr;
+                const WindowMatch match = WindowMatch::Caption(qsmon.ProcessId(), caption);
+                ASSERT_TRUE(WaitFor(
+                    [&] {
+                        const std::vector<HWND> found = FindWindows(match);
+                        dialog = found.empty() ? nullptr : found.front();
+                        return dialog || pending.IsDone();
+                    },
+                    kOperatorReplyMs));
+                if (dialog) {
+                    EXPECT_TRUE(
+                        Succeeded(AnswerDialog(qsmon.ProcessId(), caption, OperatorAction::Click(IDCANCEL))));
+                }
+                Reply reply;
+                ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
+                EXPECT_TRUE(Is(reply, Answer(dialog ? IDCANCEL : -1)));
+            } else {
+                // 2, 15 and 23 show their dialog.
+                EXPECT_TRUE(Is(Operate(request, caption, OperatorAction::Click(IDCANCEL)), Answer(IDCANCEL)));
             }
-            Reply reply;
-            ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
-            EXPECT_TRUE(Is(reply, Answer(dialog ? IDCANCEL : -1)));
             break;
-        }
-        case LMCMD_GETIDENTITY:
+        case ResponseLayout::Identity:
             EXPECT_TRUE(Is(qsmon.Send(request), Identity()));
             break;
-        case LMCMD_VIEWERSTATUS:
-            EXPECT_TRUE(Is(qsmon.Send(request), Status(0)));
+        case ResponseLayout::Status:
+            // No viewer has run: it counts as closed, with no status; no
+            // printing dialog: nothing cancelled.
+            EXPECT_TRUE(Is(qsmon.Send(request), Status(code == LMCMD_VIEWERCLOSED ? 1 : 0)));
             break;
-        case LMCMD_VIEWERCLOSED:
-            EXPECT_TRUE(Is(qsmon.Send(request), Status(1)));
-            break;
-        case LMCMD_VIEWEROPEN:
-            // A path that fills its field has lost its end.
-            EXPECT_TRUE(Is(qsmon.Send(request), Plain(0)));
-            break;
-        case LMCMD_PRINTING:
-        case LMCMD_PRINTINGEX: {
-            EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
-            HWND printing = nullptr;
-            EXPECT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption), kWindowWaitMs,
-                                                &printing)));
-            break;
-        }
-        default:
-            // 3 and 22 close (nParam2 is not 0), 6, 7, 8, 12, 13, 14, 18,
-            // 20 and 25 act at once and answer nothing but nResult 1.
-            EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
+        case ResponseLayout::None:
+            if (code == LMCMD_VIEWEROPEN) {
+                // A path that fills its field has lost its end.
+                EXPECT_TRUE(Is(qsmon.Send(request), Plain(0)));
+            } else if (code == LMCMD_PRINTING || code == LMCMD_PRINTINGEX) {
+                EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
+                HWND printing = nullptr;
+                EXPECT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption),
+                                                    kWindowWaitMs, &printing)));
+            } else {
+                // 3 and 22 close (nParam2 is not 0), 6, 8, 12, 13, 14, 18,
+                // 20 and 25 act at once and answer nothing but nResult 1.
+                EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
+            }
             break;
         }
     }

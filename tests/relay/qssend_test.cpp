@@ -1,6 +1,6 @@
 // qssend driven as a separate process against a server hosted here: its
 // arguments, the request it builds, the JSON it prints, its exit codes, and
-// --start.
+// --start. Its replays against real monitors: qssend_replay_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "support/ui/temp_files.h"
 #include "support/ui/text.h"
 #include "hosted_server.h"
+#include "protocol/lmcommands.h"
 #include "protocol/lmfields.h"
 
 namespace {
@@ -38,21 +39,22 @@ void LayoutResponder(const uint8_t* bytes, LMRESPONSE& response)
     std::memcpy(&request, bytes, sizeof request);
     const LMPAYLOAD_PARAMS& p = request.u.params;
     response.nResult = IsKnownCommand(request.nCommand) ? 1 : 0;
-    switch (request.nCommand) {
-    case 1: case 15: case 26: case 2: case 10: case 11: case 23:
+    switch (ResponseLayoutOf(request.nCommand)) {
+    case ResponseLayout::Answer:
+    case ResponseLayout::AnswerIdentity:
         response.u.answer.nAnswer = p.nParam1;
         response.u.answer.bIdentity = p.nParam2;
         WriteField(response.u.answer.szComputer, ReadField(p.szTitle));
         WriteField(response.u.answer.szUser, kUser);
         break;
-    case 4:
+    case ResponseLayout::Identity:
         WriteField(response.u.identity.szQueryComputer, ReadField(p.szTitle));
         WriteField(response.u.identity.szQueryUser, kUser);
         break;
-    case 7: case 19: case 21:
+    case ResponseLayout::Status:
         response.u.status.nStatus = p.nParam1;
         break;
-    default:
+    case ResponseLayout::None:
         std::memset(&response.u, 0x5A, sizeof response.u);  // nothing of it may show
         break;
     }
@@ -96,6 +98,18 @@ TEST(Qssend, RejectsBadArgumentsWithUsage)
         {L"--trace-summary", L"a", L"b", L"c"},
         {L"--trace-summary", L"C:\\no\\such\\trace.jsonl"},
         {L"--server", L"x", L"--trace-summary", L"a"},
+        {L"--replay"},
+        {L"--replay", L"a"},
+        {L"--replay", L"--server", L"x"},
+        {L"--replay", L"a", L"--server"},
+        {L"--replay", L"a", L"b", L"c", L"--server", L"x"},
+        {L"--replay", L"a", L"--replay", L"b", L"--server", L"x"},
+        {L"--replay", L"a", L"--server", L"x", L"--command", L"8"},
+        {L"--replay", L"a", L"--server", L"x", L"--timeout-ms", L"soon"},
+        {L"--server", L"x", L"--command", L"8", L"--fast"},
+        {L"--server", L"x", L"--command", L"8", L"--strict", L"--json"},
+        {L"--replay", L"C:\\no\\such\\trace.jsonl", L"--server", L"x"},
+        {L"--replay", L"C:\\no\\such\\trace.jsonl", L"C:\\no\\such\\trace.jsonl.1", L"--server", L"x", L"--fast"},
     };
     for (const auto& arguments : cases) {
         const ChildResult r = RunChild(Qssend(), arguments);

@@ -10,18 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "protocol/lmcommands.h"
 #include "protocol/lmfields.h"
 #include "relay/qsrelay.h"
+#include "support/json_reader.h"
 #include "support/text.h"
 #include "support/ui/qsmon_process.h"
 #include "support/ui/requests.h"
 #include "support/ui/temp_files.h"
-#include "tools/qssend/trace_summary.h"
 #include "uiharness/gtest_support.h"
 
 using namespace qsui;
-using qssend::JsonValue;
-using qssend::ParseJson;
 
 namespace {
 
