@@ -1,5 +1,6 @@
 #include "dialogs/notice_threads.h"
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -178,6 +179,8 @@ std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CSession& session
         CSessionGuard guard;
         CNoticeDialog* pDlg = dlg.get();
         pDlg->SetThreadId(thread->m_nThreadID, guard);
+        if (ConsumeFault(FaultPoint::NoticeHandOverNoMemory))
+            throw std::bad_alloc();
         HandedOver().emplace_back(thread->m_nThreadID, std::move(dlg));
         StoreEntry(session, kind, pDlg);
     }

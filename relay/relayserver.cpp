@@ -271,7 +271,8 @@ bool CRelayServer::Post(Message& message)
     // window does with the notification.
     [[maybe_unused]] int32_t command = 0;
     std::memcpy(&command, message.request, sizeof command);
-    QSRELAY_RECORD("post msg=%llx cmd=%d", static_cast<unsigned long long>(message.id), command);
+    QSRELAY_RECORD("post msg=%llx cmd=%d at=%llx", static_cast<unsigned long long>(message.id), command,
+                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&message.notify)));
     if (PostMessageW(m_hwnd, m_msg, sizeof(LMNOTIFY), reinterpret_cast<LPARAM>(&message.notify)))
         return true;
     QSRELAY_RECORD("post failed msg=%llx", static_cast<unsigned long long>(message.id));
@@ -296,6 +297,7 @@ void CRelayServer::Wake()
 
 DWORD WINAPI CRelayServer::IoThreadEntry(void* param)
 {
+    RecordingIoThreadStarts();
     auto* server = static_cast<CRelayServer*>(param);
     HMODULE module = server->m_module;
     server->RunIoLoop();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/faultpoint.h"
 #include "protocol/lmfields.h"
 #include "support/json.h"
 #include "support/response_json.h"
@@ -234,8 +235,11 @@ void CTrace::Write(const std::string& line)
             return;
         }
     }
+    DWORD length = static_cast<DWORD>(line.size());
+    if (ConsumeFault(FaultPoint::TraceWriteShort))
+        length /= 2;  // as a full disk takes only part of it
     DWORD written = 0;
-    if (!WriteFile(m_file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
+    if (!WriteFile(m_file.Get(), line.data(), length, &written, nullptr) ||
         written != line.size()) {
         if (!m_toldWriteFailure)
             OutputDebugStringW((L"qsmon: trace: a line could not be written: " + m_path + L"\n").c_str());

@@ -137,7 +137,7 @@ TEST_F(RecordingLog, RecordsEachServerCallAndEachPost)
     const std::vector<std::string> expected = {
         "RtouInitServerW name=" + Utf8(name) + " ret=" + s,
         "RtouSetWindowCallback server=" + s + " hwnd=" + Hex(window) + " msg=1125 ret=1",
-        "post msg=" + m + " cmd=4",
+        "post msg=" + m + " cmd=4 at=" + Hex(notify),
         "RtouResponseMessage server=" + s + " msg=" + m + " size=1036 cmd=4 nResult=1",
         "RtouCloseMessage server=" + s + " msg=" + m,
         "RtouCloseServer server=" + s + " window_alive=1",
