@@ -231,7 +231,8 @@ bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
     if (!instance || instance->awaiting != id || instance->state != Instance::State::Connected)
         return false;
     std::memcpy(instance->writeBuffer, response, LM_RESPONSE_SIZE);
-    Write(instance);
+    if (!Write(instance))
+        return false;
     m_hops.Stamp(hop, Hop::Written);
     m_start.Stamp(StartMark::FirstWritten);
     return true;
@@ -479,24 +480,24 @@ CRelayServer::Instance* CRelayServer::OnReadDone(Instance* instance, DWORD bytes
     return nullptr;
 }
 
-void CRelayServer::Write(Instance* instance)
+bool CRelayServer::Write(Instance* instance)
 {
     instance->writeOv = OVERLAPPED{};
     // An event with its lowest bit set keeps the write's completion out of
     // the port: nobody has to wake for it.
     instance->writeOv.hEvent = reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(m_writeEvent.Get()) | 1);
     DWORD written = 0;
-    if (WriteFile(instance->pipe.Get(), instance->writeBuffer, LM_RESPONSE_SIZE, &written, &instance->writeOv)) {
-        OnWritten(instance, written, ERROR_SUCCESS);
-        return;
-    }
+    if (WriteFile(instance->pipe.Get(), instance->writeBuffer, LM_RESPONSE_SIZE, &written, &instance->writeOv))
+        return OnWritten(instance, written, ERROR_SUCCESS);
     if (GetLastError() == ERROR_IO_PENDING) {
         instance->writeInFlight = true;
         ++m_writesInFlight;
         Wake();  // the I/O thread looks at it from now on
-        return;
+        return true;
     }
+    // The client has gone (or is going): the answer is dropped with it.
     Kill(instance);
+    return false;
 }
 
 void CRelayServer::PollWrites()
@@ -520,11 +521,11 @@ void CRelayServer::PollWrites()
     }
 }
 
-void CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error)
+bool CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error)
 {
     if (error != ERROR_SUCCESS || bytes != LM_RESPONSE_SIZE) {
         Kill(instance);
-        return;
+        return false;
     }
     instance->awaiting = 0;
     // A client that sent its next frame before this answer went has it
@@ -533,6 +534,7 @@ void CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error)
         m_work.push_back(instance);
         Wake();
     }
+    return true;
 }
 
 void CRelayServer::IssueReadUnlocked(Instance* instance)

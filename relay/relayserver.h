@@ -91,8 +91,8 @@ private:
 
     // Either thread, under the lock.
     using MessageList = std::vector<std::unique_ptr<Message>>;
-    void Write(Instance* instance);
-    void OnWritten(Instance* instance, DWORD bytes, DWORD error);
+    bool Write(Instance* instance);  // false when the answer is dropped
+    bool OnWritten(Instance* instance, DWORD bytes, DWORD error);
     std::unique_ptr<Message> NewMessage();
     void Recycle(std::unique_ptr<Message> message);
     MessageList::iterator FindMessage(uintptr_t id);
