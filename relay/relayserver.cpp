@@ -45,6 +45,19 @@ struct CRelayServer::Message {
     uint32_t hop = CHopLog::kNone;  // its record in the hop log
     LMNOTIFY notify = {};
     alignas(8) uint8_t request[LM_FRAME_BUFFER];
+
+    // Forgets the message: a notification of the record that is posted
+    // again (a stale copy, or a forged one) then names no message and
+    // leads to no request.
+    void Clear()
+    {
+        id = 0;
+        instance = nullptr;
+        answered = false;
+        hop = CHopLog::kNone;
+        notify = LMNOTIFY{};
+        std::memset(request, 0, sizeof request);
+    }
 };
 
 // One instance of the pipe: listening, then serving one client.
@@ -599,18 +612,17 @@ std::unique_ptr<CRelayServer::Message> CRelayServer::NewMessage()
         return std::make_unique<Message>();
     std::unique_ptr<Message> message = std::move(m_spare.back());
     m_spare.pop_back();
-    message->answered = false;
-    return message;
+    return message;  // cleared as it was recycled
 }
 
 void CRelayServer::Recycle(std::unique_ptr<Message> message)
 {
-    // A few records are kept for the next requests, so that serving one
+    // The record carries nothing of its message any more, kept or freed. A
+    // few records are kept for the next requests, so that serving one
     // allocates nothing; more than a burst of clients needs are freed.
-    if (m_spare.size() < kSpareMessages) {
-        message->instance = nullptr;
+    message->Clear();
+    if (m_spare.size() < kSpareMessages)
         m_spare.push_back(std::move(message));
-    }
 }
 
 CRelayServer::MessageList::iterator CRelayServer::FindMessage(uintptr_t id)

@@ -584,13 +584,23 @@ uintptr_t ProgramBase(DWORD processId)
     return reinterpret_cast<uintptr_t>(first);
 }
 
-TEST(ForgedNotifications, AddressesThatLeadNowhereAreIgnored)
-{
+// The monitor beside the recording relay, serving, and its request window.
+class ForgedNotifications : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Succeeded(qsmon.Start()));
+        window = RegisteredWindow(recorded.Calls());
+        ASSERT_TRUE(IsWindow(window));
+    }
+
     RecordedMonitor recorded;
     QsmonProcess& qsmon = recorded.Process();
-    ASSERT_TRUE(Succeeded(qsmon.Start()));
-    const HWND window = RegisteredWindow(recorded.Calls());
-    ASSERT_TRUE(IsWindow(window));
+    HWND window = nullptr;
+};
+
+TEST_F(ForgedNotifications, AddressesThatLeadNowhereAreIgnored)
+{
     const uintptr_t base = ProgramBase(qsmon.ProcessId());
     ASSERT_NE(base, 0u) << LastErrorText();
 
@@ -612,6 +622,40 @@ TEST(ForgedNotifications, AddressesThatLeadNowhereAreIgnored)
     }
     ASSERT_TRUE(Succeeded(qsmon.Shutdown()));
     // Nothing was answered or closed that the relay had not posted.
+    std::map<std::string, int> answered;
+    EXPECT_EQ(CheckEachMessageOnce(recorded.Calls(), &answered), "");
+}
+
+// A notification posted again once its message has been closed (a stale
+// copy, or another program that saw it go by): the record it points to
+// carries nothing any more, so nothing is served a second time, and the
+// monitor serves on.
+
+TEST_F(ForgedNotifications, AClosedMessagesNotificationServesNothing)
+{
+    const Reply identity = qsmon.Send(MakeRequest(LMCMD_GETIDENTITY));
+    ASSERT_TRUE(identity.Arrived()) << identity.Describe();
+    const std::vector<LoggedCall> posts = CallsNamed(recorded.Calls(), "post");
+    ASSERT_FALSE(posts.empty());
+    const LoggedCall& post = posts.back();
+    ASSERT_EQ(post.Field("cmd"), std::to_string(LMCMD_GETIDENTITY));
+    const std::string message = post.Field("msg");
+    const auto notification = static_cast<uintptr_t>(std::stoull(post.Field("at"), nullptr, 16));
+    const auto callsFor = [&](const char* call) {
+        size_t n = 0;
+        for (const LoggedCall& c : CallsNamed(recorded.Calls(), call))
+            n += c.Field("msg") == message;
+        return n;
+    };
+    // Closed before the window takes its next message.
+    ASSERT_TRUE(WaitFor([&] { return callsFor("RtouCloseMessage") == 1; }, kShortWaitMs));
+
+    ASSERT_TRUE(PostMessageW(window, WM_LM_REQUEST, sizeof(LMNOTIFY), static_cast<LPARAM>(notification)));
+    const Reply next = qsmon.Send(MakeRequest(LMCMD_NOP));
+    ASSERT_TRUE(next.Arrived() && next.Result() == 1) << "the request after it: " << next.Describe();
+    ASSERT_TRUE(Succeeded(qsmon.Shutdown()));
+    EXPECT_EQ(callsFor("RtouResponseMessage"), 1u) << "the closed message's request was served again";
+    EXPECT_EQ(callsFor("RtouCloseMessage"), 1u);
     std::map<std::string, int> answered;
     EXPECT_EQ(CheckEachMessageOnce(recorded.Calls(), &answered), "");
 }
