@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "relay/pipename.h"
 #include "relay/recorder.h"
@@ -20,6 +21,9 @@ constexpr size_t kMaxInstances = 256;
 constexpr DWORD kDrainMs = 5000;
 
 constexpr ULONG_PTR kWakeKey = 0;
+// How soon the I/O thread tries again to make a listening instance that it
+// could not make (no memory, no handle).
+constexpr DWORD kListenerRetryMs = 100;
 // How often the I/O thread looks at answers whose write is in flight.
 constexpr DWORD kWritePollMs = 5;
 
@@ -64,7 +68,7 @@ struct CRelayServer::Message {
 struct CRelayServer::Instance {
     enum class State { Idle, Listening, Connected, Dead };
 
-    explicit Instance(HANDLE h) { pipe.Reset(h); }
+    explicit Instance(CHandle h) : pipe(std::move(h)) {}
 
     CHandle pipe;
     OVERLAPPED readOv = {};   // the connect, then every read
@@ -78,6 +82,7 @@ struct CRelayServer::Instance {
     bool writeInFlight = false;
     bool identityChecked = false;
     bool abandon = false;        // drop this client at the next turn
+    bool queued = false;         // in m_work
     uintptr_t awaiting = 0;    // the message posted for it and not yet answered
     bool holding = false;      // a further frame waits in readBuffer
     DWORD heldLength = 0;
@@ -111,14 +116,17 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
     if (guardError == ERROR_ALREADY_EXISTS)
         return nullptr;
 
-    HANDLE first = server->CreatePipeInstance(true);
-    if (first == INVALID_HANDLE_VALUE)
+    // Room for every instance, and for the work of each, is made now: the
+    // I/O thread and the answers then hand work on without allocating.
+    server->m_instances.reserve(kMaxInstances);
+    server->m_work.reserve(kMaxInstances);
+    std::unique_ptr<Instance> first = server->NewInstance(true);
+    if (!first)
         return nullptr;
-    server->m_instances.push_back(std::make_unique<Instance>(first));
+    server->m_instances.push_back(std::move(first));
     server->m_hops.Open();
     server->m_messages.reserve(kSpareMessages);
     server->m_spare.reserve(kSpareMessages);
-    server->m_work.reserve(kSpareMessages);
 
     server->m_port.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
     if (!server->m_port.IsValid())
@@ -165,6 +173,14 @@ CRelayServer::~CRelayServer()
     m_messages.clear();
     m_hops.Save();
     m_start.Save();
+}
+
+std::unique_ptr<CRelayServer::Instance> CRelayServer::NewInstance(bool first)
+{
+    CHandle pipe(CreatePipeInstance(first));
+    if (!pipe)
+        return nullptr;
+    return std::unique_ptr<Instance>(new (std::nothrow) Instance(std::move(pipe)));
 }
 
 HANDLE CRelayServer::CreatePipeInstance(bool first)
@@ -296,7 +312,15 @@ bool CRelayServer::Post(Message& message)
 void CRelayServer::Abandon(Instance* instance)
 {
     instance->abandon = true;
-    m_work.push_back(instance);
+    QueueWork(instance);
+}
+
+void CRelayServer::QueueWork(Instance* instance)
+{
+    if (!instance->queued) {
+        instance->queued = true;
+        m_work.push_back(instance);  // never beyond the room made at opening
+    }
     Wake();
 }
 
@@ -326,7 +350,9 @@ void CRelayServer::RunIoLoop()
     try {
         IoLoop();
     } catch (...) {
-        // Out of memory: the server stops serving; closing it still works.
+        // Nothing of a turn is left to throw (a frame that finds no memory
+        // drops its client, see IoLoop); should something all the same, the
+        // server stops serving, and closing it still works.
     }
 }
 
@@ -334,10 +360,10 @@ void CRelayServer::IoLoop()
 {
     {
         CLockGuard guard(m_lock);
-        for (Instance* instance : Snapshot()) {
+        ForEachInstance([this](Instance* instance) {
             if (instance->state == Instance::State::Idle)
                 Listen(instance);
-        }
+        });
         EnsureListeners();
     }
     ULONGLONG drainEnd = 0;
@@ -348,8 +374,7 @@ void CRelayServer::IoLoop()
             if (m_stopping) {
                 if (!drainEnd) {
                     drainEnd = GetTickCount64() + kDrainMs;
-                    for (Instance* instance : Snapshot())
-                        Kill(instance);
+                    ForEachInstance([this](Instance* instance) { Kill(instance); });
                 }
                 if (m_instances.empty())
                     return;
@@ -357,6 +382,8 @@ void CRelayServer::IoLoop()
                 if (now >= drainEnd)
                     return;
                 timeout = static_cast<DWORD>(drainEnd - now);
+            } else if (m_shortOfListeners) {
+                timeout = kListenerRetryMs;
             }
         }
         DWORD bytes = 0;
@@ -379,7 +406,14 @@ void CRelayServer::IoLoop()
         {
             CLockGuard guard(m_lock);
             // Only reads (and connects) complete through the port.
-            reread = OnReadDone(reinterpret_cast<Instance*>(key), bytes, error);
+            auto* instance = reinterpret_cast<Instance*>(key);
+            try {
+                reread = OnReadDone(instance, bytes, error);
+            } catch (const std::bad_alloc&) {
+                // No memory for what the frame needed: its client is
+                // dropped, and the others are served on.
+                Kill(instance);
+            }
             PollWrites();
             if (m_failed || (m_stopping && m_instances.empty()))
                 return;
@@ -517,21 +551,21 @@ void CRelayServer::PollWrites()
 {
     if (!m_writesInFlight)
         return;
-    for (Instance* instance : Snapshot()) {
+    ForEachInstance([this](Instance* instance) {
         if (!instance->writeInFlight || !HasOverlappedIoCompleted(&instance->writeOv))
-            continue;
+            return;
         instance->writeInFlight = false;
         --m_writesInFlight;
         if (instance->state == Instance::State::Dead) {
             Reap(instance);
-            continue;
+            return;
         }
         DWORD bytes = 0;
         if (GetOverlappedResult(instance->pipe.Get(), &instance->writeOv, &bytes, FALSE))
             OnWritten(instance, bytes, ERROR_SUCCESS);
         else
             OnWritten(instance, 0, GetLastError());
-    }
+    });
 }
 
 bool CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error)
@@ -543,10 +577,8 @@ bool CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error)
     instance->awaiting = 0;
     // A client that sent its next frame before this answer went has it
     // delivered by the I/O thread, which then reads on.
-    if (instance->holding) {
-        m_work.push_back(instance);
-        Wake();
-    }
+    if (instance->holding)
+        QueueWork(instance);
     return true;
 }
 
@@ -574,15 +606,37 @@ void CRelayServer::IssueReadUnlocked(Instance* instance)
 
 bool CRelayServer::Deliver(Instance* instance, DWORD length)
 {
-    std::unique_ptr<Message> message = NewMessage();
+    // No delivery (no handle, or no memory): the client is dropped
+    // unanswered, and serving goes on.
+    std::unique_ptr<Message> message;
+    const auto refuse = [&] {
+        if (message)
+            Recycle(std::move(message));
+        Kill(instance);
+        return false;
+    };
+    // What the message needs is had before it counts as delivered: its
+    // record, its room among the open messages and, before a window is
+    // known, its place among those waiting for one.
+    try {
+        message = NewMessage();
+        if (m_messages.size() == m_messages.capacity())
+            m_messages.reserve(std::max(kSpareMessages, 2 * m_messages.size()));
+    } catch (const std::bad_alloc&) {
+        return refuse();
+    }
     DecodeRequestFrame(instance->readBuffer, length, message->request);
     do {
-        if (!RandomHandle(&message->id)) {
-            Recycle(std::move(message));
-            Kill(instance);  // no handle, no delivery: the client is dropped unanswered
-            return false;
-        }
+        if (!RandomHandle(&message->id))
+            return refuse();
     } while (message->id == 0 || FindMessage(message->id) != m_messages.end());
+    if (!m_hwnd) {
+        try {
+            m_unposted.push_back(message->id);
+        } catch (const std::bad_alloc&) {
+            return refuse();
+        }
+    }
     message->instance = instance;
     message->hop = instance->readHop;
     message->notify.hMessage = message->id;
@@ -590,12 +644,10 @@ bool CRelayServer::Deliver(Instance* instance, DWORD length)
     message->notify.reserved = length;  // the frame's length; the monitor does not read it
 
     Message& ref = *message;
-    m_messages.push_back(std::move(message));
+    m_messages.push_back(std::move(message));  // room was made above
     instance->awaiting = ref.id;
-    if (!m_hwnd) {
-        m_unposted.push_back(ref.id);
+    if (!m_hwnd)
         return true;
-    }
     if (Post(ref)) {
         m_hops.Stamp(ref.hop, Hop::Posted);
         return true;
@@ -650,6 +702,7 @@ void CRelayServer::DoQueuedWork()
     while (!m_work.empty()) {
         Instance* instance = m_work.back();
         m_work.pop_back();
+        instance->queued = false;
         if (instance->state != Instance::State::Connected)
             continue;
         if (instance->abandon) {
@@ -666,11 +719,14 @@ void CRelayServer::DoQueuedWork()
 
 void CRelayServer::EnsureListeners()
 {
+    m_shortOfListeners = false;
     while (!m_stopping && m_listening < kSpareListeners && m_instances.size() < kMaxInstances) {
-        HANDLE pipe = CreatePipeInstance(false);
-        if (pipe == INVALID_HANDLE_VALUE)
+        std::unique_ptr<Instance> instance = NewInstance(false);
+        if (!instance) {
+            m_shortOfListeners = true;
             return;
-        m_instances.push_back(std::make_unique<Instance>(pipe));
+        }
+        m_instances.push_back(std::move(instance));  // within the room made at opening
         if (!Listen(m_instances.back().get()))
             return;
     }
@@ -694,19 +750,25 @@ void CRelayServer::Kill(Instance* instance)
     Reap(instance);
 }
 
-std::vector<CRelayServer::Instance*> CRelayServer::Snapshot() const
+// Calls act for every instance; act may drop the one it is given (and no
+// other).
+template <class Act>
+void CRelayServer::ForEachInstance(Act act)
 {
-    std::vector<Instance*> all;
-    for (const auto& instance : m_instances)
-        all.push_back(instance.get());
-    return all;
+    for (size_t i = 0; i < m_instances.size();) {
+        Instance* instance = m_instances[i].get();
+        act(instance);
+        if (i < m_instances.size() && m_instances[i].get() == instance)
+            ++i;
+    }
 }
 
 void CRelayServer::Reap(Instance* instance)
 {
     if (instance->state != Instance::State::Dead || instance->readPending || instance->writeInFlight)
         return;
-    m_work.erase(std::remove(m_work.begin(), m_work.end(), instance), m_work.end());
+    if (instance->queued)
+        m_work.erase(std::remove(m_work.begin(), m_work.end(), instance), m_work.end());
     auto it = std::find_if(m_instances.begin(), m_instances.end(),
                            [instance](const std::unique_ptr<Instance>& p) { return p.get() == instance; });
     if (it != m_instances.end())

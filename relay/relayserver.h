@@ -71,6 +71,7 @@ private:
     CRelayServer() = default;
 
     HANDLE CreatePipeInstance(bool first);
+    std::unique_ptr<Instance> NewInstance(bool first);
     static DWORD WINAPI IoThreadEntry(void* param);
     void RunIoLoop();
     void IoLoop();
@@ -87,7 +88,8 @@ private:
     void EnsureListeners();
     void Kill(Instance* instance);
     void Reap(Instance* instance);
-    std::vector<Instance*> Snapshot() const;
+    template <class Act>
+    void ForEachInstance(Act act);
 
     // Either thread, under the lock.
     using MessageList = std::vector<std::unique_ptr<Message>>;
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<Message> TakeMessage(MessageList::iterator it);
     bool Post(Message& message);
     void Abandon(Instance* instance);
+    void QueueWork(Instance* instance);
     void Wake();
     void PurgeQueuedNotifications();
 
@@ -120,12 +123,16 @@ private:
     MessageList m_messages;
     MessageList m_spare;  // records of closed messages, for the next ones
     std::deque<uintptr_t> m_unposted;  // arrived before a window was known
-    std::vector<Instance*> m_work;     // clients to drop, held frames to deliver
+    // Clients to drop, held frames to deliver; each instance at most once,
+    // in room made for every instance as the server opens, so that handing
+    // work on never fails.
+    std::vector<Instance*> m_work;
     HWND m_hwnd = nullptr;
     UINT m_msg = 0;
     size_t m_listening = 0;
     size_t m_writesInFlight = 0;
     bool m_stopping = false;
+    bool m_shortOfListeners = false;  // a listener could not be made: tried again soon
     bool m_failed = false;  // the I/O thread had to stop serving
     CHopLog m_hops;
     CStartLog m_start;
