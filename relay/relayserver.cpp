@@ -24,8 +24,6 @@ constexpr ULONG_PTR kWakeKey = 0;
 // How soon the I/O thread tries again to make a listening instance that it
 // could not make (no memory, no handle).
 constexpr DWORD kListenerRetryMs = 100;
-// How often the I/O thread looks at answers whose write is in flight.
-constexpr DWORD kWritePollMs = 5;
 
 // Request records kept for reuse, and open messages with room made at once.
 constexpr size_t kSpareMessages = 8;
@@ -68,9 +66,14 @@ struct CRelayServer::Message {
 struct CRelayServer::Instance {
     enum class State { Idle, Listening, Connected, Dead };
 
-    explicit Instance(CHandle h) : pipe(std::move(h)) {}
+    Instance(CHandle h, CHandle written, HANDLE serverPort)
+        : pipe(std::move(h)), writeDone(std::move(written)), port(serverPort)
+    {
+    }
 
     CHandle pipe;
+    CHandle writeDone;         // set as each write ends
+    HANDLE port;               // the server's completion port
     OVERLAPPED readOv = {};   // the connect, then every read
     OVERLAPPED writeOv = {};
     State state = State::Idle;
@@ -78,8 +81,10 @@ struct CRelayServer::Instance {
     // An answer is written by the thread that gives it, without a
     // completion through the port: a write that ends at once is dealt with
     // there; one that does not (the client has not read its answers) is in
-    // flight, and the I/O thread looks at it until it has ended.
+    // flight, and the thread pool's wait on writeDone hands its end to the
+    // I/O thread.
     bool writeInFlight = false;
+    HANDLE writeWait = nullptr;  // that wait, while the write is in flight
     bool identityChecked = false;
     bool abandon = false;        // drop this client at the next turn
     bool queued = false;         // in m_work
@@ -116,6 +121,9 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
     if (guardError == ERROR_ALREADY_EXISTS)
         return nullptr;
 
+    server->m_port.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
+    if (!server->m_port.IsValid())
+        return nullptr;
     // Room for every instance, and for the work of each, is made now: the
     // I/O thread and the answers then hand work on without allocating.
     server->m_instances.reserve(kMaxInstances);
@@ -127,13 +135,6 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
     server->m_hops.Open();
     server->m_messages.reserve(kSpareMessages);
     server->m_spare.reserve(kSpareMessages);
-
-    server->m_port.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
-    if (!server->m_port.IsValid())
-        return nullptr;
-    server->m_writeEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!server->m_writeEvent.IsValid())
-        return nullptr;
 
     // The I/O thread keeps the DLL loaded until it has ended.
     HMODULE module = nullptr;
@@ -162,7 +163,13 @@ CRelayServer::~CRelayServer()
     }
     // Whatever is still in flight keeps its buffers: an instance whose I/O
     // never came back is let go rather than freed under the platform's feet.
+    // A write's wait goes first (waiting for a callback that runs), so that
+    // nothing posts to the port once it is closed.
     for (auto& instance : m_instances) {
+        if (instance->writeWait) {
+            UnregisterWaitEx(instance->writeWait, INVALID_HANDLE_VALUE);
+            instance->writeWait = nullptr;
+        }
         if (instance->readPending || instance->writeInFlight) {
             instance->pipe.Close();
             instance.release();
@@ -178,9 +185,10 @@ CRelayServer::~CRelayServer()
 std::unique_ptr<CRelayServer::Instance> CRelayServer::NewInstance(bool first)
 {
     CHandle pipe(CreatePipeInstance(first));
-    if (!pipe)
+    CHandle writeDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!pipe || !writeDone)
         return nullptr;
-    return std::unique_ptr<Instance>(new (std::nothrow) Instance(std::move(pipe)));
+    return std::unique_ptr<Instance>(new (std::nothrow) Instance(std::move(pipe), std::move(writeDone), m_port.Get()));
 }
 
 HANDLE CRelayServer::CreatePipeInstance(bool first)
@@ -389,15 +397,12 @@ void CRelayServer::IoLoop()
         DWORD bytes = 0;
         ULONG_PTR key = 0;
         OVERLAPPED* ov = nullptr;
-        if (m_writesInFlight)
-            timeout = std::min(timeout, kWritePollMs);
         const BOOL ok = GetQueuedCompletionStatus(m_port.Get(), &bytes, &key, &ov, timeout);
         const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
         if (!ov) {
             if (!ok && error != WAIT_TIMEOUT)
                 return;  // the port itself failed
             CLockGuard guard(m_lock);
-            PollWrites();
             DoQueuedWork();
             EnsureListeners();
             continue;
@@ -405,16 +410,19 @@ void CRelayServer::IoLoop()
         Instance* reread = nullptr;
         {
             CLockGuard guard(m_lock);
-            // Only reads (and connects) complete through the port.
+            // Reads (and connects) complete through the port, and so do the
+            // ends of writes that could not end at once (OnWriteSignalled).
             auto* instance = reinterpret_cast<Instance*>(key);
             try {
-                reread = OnReadDone(instance, bytes, error);
+                if (ov == &instance->writeOv)
+                    OnWriteEnded(instance);
+                else
+                    reread = OnReadDone(instance, bytes, error);
             } catch (const std::bad_alloc&) {
-                // No memory for what the frame needed: its client is
+                // No memory for what the completion needed: its client is
                 // dropped, and the others are served on.
                 Kill(instance);
             }
-            PollWrites();
             if (m_failed || (m_stopping && m_instances.empty()))
                 return;
             EnsureListeners();
@@ -531,41 +539,61 @@ bool CRelayServer::Write(Instance* instance)
 {
     instance->writeOv = OVERLAPPED{};
     // An event with its lowest bit set keeps the write's completion out of
-    // the port: nobody has to wake for it.
-    instance->writeOv.hEvent = reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(m_writeEvent.Get()) | 1);
+    // the port: nobody has to wake for it. The event is set all the same.
+    instance->writeOv.hEvent =
+        reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(instance->writeDone.Get()) | 1);
     DWORD written = 0;
     if (WriteFile(instance->pipe.Get(), instance->writeBuffer, LM_RESPONSE_SIZE, &written, &instance->writeOv))
         return OnWritten(instance, written, ERROR_SUCCESS);
-    if (GetLastError() == ERROR_IO_PENDING) {
-        instance->writeInFlight = true;
-        ++m_writesInFlight;
-        Wake();  // the I/O thread looks at it from now on
-        return true;
+    if (GetLastError() != ERROR_IO_PENDING) {
+        // The client has gone (or is going): the answer is dropped with it.
+        Kill(instance);
+        return false;
     }
-    // The client has gone (or is going): the answer is dropped with it.
+    instance->writeInFlight = true;
+    if (WatchWrite(instance))
+        return true;
+    // Nothing would see the write end: it is taken back, and the client,
+    // who would wait for it, is dropped.
+    CancelIoEx(instance->pipe.Get(), &instance->writeOv);
+    DWORD bytes = 0;
+    GetOverlappedResult(instance->pipe.Get(), &instance->writeOv, &bytes, TRUE);
+    instance->writeInFlight = false;
     Kill(instance);
     return false;
 }
 
-void CRelayServer::PollWrites()
+bool CRelayServer::WatchWrite(Instance* instance)
 {
-    if (!m_writesInFlight)
+    return RegisterWaitForSingleObject(&instance->writeWait, instance->writeDone.Get(), &OnWriteSignalled, instance,
+                                       INFINITE, WT_EXECUTEINWAITTHREAD | WT_EXECUTEONLYONCE) != FALSE;
+}
+
+// The thread pool's wait thread, once, as a watched write has ended. The
+// instance stays until the I/O thread has taken the packet (writeInFlight
+// keeps it), and nothing here touches it after the post.
+VOID CALLBACK CRelayServer::OnWriteSignalled(PVOID param, BOOLEAN)
+{
+    auto* instance = static_cast<Instance*>(param);
+    PostQueuedCompletionStatus(instance->port, 0, reinterpret_cast<ULONG_PTR>(instance), &instance->writeOv);
+}
+
+void CRelayServer::OnWriteEnded(Instance* instance)
+{
+    // The wait has made its one callback; it is let go without waiting for
+    // that callback to return.
+    UnregisterWait(instance->writeWait);
+    instance->writeWait = nullptr;
+    instance->writeInFlight = false;
+    if (instance->state == Instance::State::Dead) {
+        Reap(instance);
         return;
-    ForEachInstance([this](Instance* instance) {
-        if (!instance->writeInFlight || !HasOverlappedIoCompleted(&instance->writeOv))
-            return;
-        instance->writeInFlight = false;
-        --m_writesInFlight;
-        if (instance->state == Instance::State::Dead) {
-            Reap(instance);
-            return;
-        }
-        DWORD bytes = 0;
-        if (GetOverlappedResult(instance->pipe.Get(), &instance->writeOv, &bytes, FALSE))
-            OnWritten(instance, bytes, ERROR_SUCCESS);
-        else
-            OnWritten(instance, 0, GetLastError());
-    });
+    }
+    DWORD bytes = 0;
+    if (GetOverlappedResult(instance->pipe.Get(), &instance->writeOv, &bytes, FALSE))
+        OnWritten(instance, bytes, ERROR_SUCCESS);
+    else
+        OnWritten(instance, 0, GetLastError());
 }
 
 bool CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error)

@@ -10,9 +10,11 @@
 // Threads: the calls of the public interface are made from one thread (the
 // window's); the I/O thread listens and reads, woken by the completion port.
 // The answer is written by the thread that gives it, and its completion is
-// kept out of the port, so that no other thread wakes for it; only a write
+// kept out of the port, so that no other thread wakes for it. Only a write
 // that cannot end at once (a client that does not read its answers) is
-// looked at by the I/O thread until it ends. Both meet under one lock.
+// watched: a wait of the system's thread pool hands its end, whenever that
+// comes, to the I/O thread through the port; until then nothing wakes for
+// it. Both threads meet under one lock.
 #pragma once
 
 #include <windows.h>
@@ -82,7 +84,7 @@ private:
     void IssueRead(Instance* instance);
     Instance* OnReadDone(Instance* instance, DWORD bytes, DWORD error);  // the one to read again, if any
     void IssueReadUnlocked(Instance* instance);
-    void PollWrites();
+    void OnWriteEnded(Instance* instance);
     bool Deliver(Instance* instance, DWORD length);
     void DoQueuedWork();
     void EnsureListeners();
@@ -95,6 +97,8 @@ private:
     using MessageList = std::vector<std::unique_ptr<Message>>;
     bool Write(Instance* instance);  // false when the answer is dropped
     bool OnWritten(Instance* instance, DWORD bytes, DWORD error);
+    bool WatchWrite(Instance* instance);
+    static VOID CALLBACK OnWriteSignalled(PVOID param, BOOLEAN timedOut);
     std::unique_ptr<Message> NewMessage();
     void Recycle(std::unique_ptr<Message> message);
     MessageList::iterator FindMessage(uintptr_t id);
@@ -111,7 +115,6 @@ private:
     CPipeSecurity m_security;
     CHandle m_guard;
     CHandle m_port;
-    CHandle m_writeEvent;  // named by every write, waited on by nobody
     CHandle m_thread;
     HMODULE m_module = nullptr;  // the reference the I/O thread holds
 
@@ -130,7 +133,6 @@ private:
     HWND m_hwnd = nullptr;
     UINT m_msg = 0;
     size_t m_listening = 0;
-    size_t m_writesInFlight = 0;
     bool m_stopping = false;
     bool m_shortOfListeners = false;  // a listener could not be made: tried again soon
     bool m_failed = false;  // the I/O thread had to stop serving
