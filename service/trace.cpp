@@ -1,6 +1,7 @@
 #include "service/trace.h"
 
 #include <cstdio>
+#include <cwchar>
 
 #include "base/faultpoint.h"
 #include "protocol/lmfields.h"
@@ -11,6 +12,9 @@ namespace {
 
 const wchar_t kPathVariable[] = L"QSMON_TRACE";
 const wchar_t kMaxBytesVariable[] = L"QSMON_TRACE_MAX_BYTES";
+
+// How long a line waits for its turn with the file before it is dropped.
+constexpr DWORD kTurnWaitMs = 1000;
 
 // The value of an environment variable; false when it is unset or empty.
 bool ReadVariable(const wchar_t* name, std::wstring* value)
@@ -41,6 +45,48 @@ uint64_t ReadMaxBytes()
     }
     return bytes < CTrace::kLeastMaxBytes ? CTrace::kLeastMaxBytes : bytes;
 }
+
+// The name of the lock that the monitors writing one file take turns with:
+// one for every spelling of the file's full path that differs only in case.
+std::wstring TurnName(const std::wstring& path)
+{
+    std::wstring upper(path);
+    if (!upper.empty())
+        CharUpperBuffW(&upper[0], static_cast<DWORD>(upper.size()));
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (wchar_t c : upper) {
+        hash ^= static_cast<uint16_t>(c);
+        hash *= 1099511628211ull;
+    }
+    wchar_t name[48];
+    std::swprintf(name, sizeof name / sizeof *name, L"Local\\qsmon-trace-%016llx",
+                  static_cast<unsigned long long>(hash));
+    return name;
+}
+
+// The turn with the file, held for one scope when it could be taken. A turn
+// left by a monitor that ended while it held it passes on.
+class CTurn {
+public:
+    explicit CTurn(HANDLE lock) : m_lock(lock)
+    {
+        const DWORD wait = WaitForSingleObject(lock, kTurnWaitMs);
+        m_held = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    }
+    ~CTurn()
+    {
+        if (m_held)
+            ReleaseMutex(m_lock);
+    }
+    CTurn(const CTurn&) = delete;
+    CTurn& operator=(const CTurn&) = delete;
+
+    bool IsHeld() const { return m_held; }
+
+private:
+    HANDLE m_lock;
+    bool m_held = false;
+};
 
 template <size_t N>
 void AppendField(std::string& json, const char* name, const LMCHAR (&field)[N])
@@ -156,7 +202,10 @@ CTrace::CTrace()
         if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0)
             m_ticksPerSecond = frequency.QuadPart;
         m_on = true;
-        if (!Open(OPEN_ALWAYS))
+        m_turn.Reset(CreateMutexW(nullptr, FALSE, TurnName(m_path).c_str()));
+        if (!m_turn)
+            TurnOff(L"there is no lock to take turns with the file");
+        else if (!OpenFile(OPEN_ALWAYS))
             TurnOff(L"the file cannot be opened for appending");
     } catch (...) {
         m_on = false;
@@ -170,23 +219,29 @@ int64_t CTrace::Now()
     return now.QuadPart;
 }
 
-bool CTrace::Open(DWORD disposition)
+CHandle CTrace::OpenFile(DWORD disposition) const
 {
     // Shared for reading, writing and renaming, so that a reader can follow
     // the file and a monitor beside this one can append to it and roll it.
-    m_file.Reset(CreateFileW(m_path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+    CHandle file(CreateFileW(m_path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     // Only a file on disk: a pipe or a device could hold up serving.
-    if (m_file && GetFileType(m_file.Get()) != FILE_TYPE_DISK)
-        m_file.Close();
-    return m_file.IsValid();
+    if (file && GetFileType(file.Get()) != FILE_TYPE_DISK)
+        file.Close();
+    return file;
+}
+
+void CTrace::TellDropped()
+{
+    if (!m_toldWriteFailure)
+        OutputDebugStringW((L"qsmon: trace: a line could not be written: " + m_path + L"\n").c_str());
+    m_toldWriteFailure = true;
 }
 
 void CTrace::TurnOff(const wchar_t* why)
 {
     m_on = false;
-    m_file.Close();
     OutputDebugStringW((std::wstring(L"qsmon: trace off: ") + why + L": " + m_path + L"\n").c_str());
 }
 
@@ -220,17 +275,24 @@ std::string CTrace::Line(int64_t start, const LMREQUEST& request, const LMRESPON
 
 void CTrace::Write(const std::string& line)
 {
+    CTurn turn(m_turn.Get());
+    CHandle file = turn.IsHeld() ? OpenFile(OPEN_ALWAYS) : CHandle();
+    if (!file) {
+        TellDropped();
+        return;
+    }
     // Rolls over before the line would take the file past its bound; a line
     // longer than the bound goes alone into a new file.
     LARGE_INTEGER size;
-    if (GetFileSizeEx(m_file.Get(), &size) && size.QuadPart > 0 &&
+    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 &&
         static_cast<uint64_t>(size.QuadPart) + line.size() > m_maxBytes) {
-        m_file.Close();
+        file.Close();
         const std::wstring older = m_path + L".1";
         // When the file cannot be renamed (a reader holds FILE.1 without
         // sharing it), it is emptied instead: the bound holds either way.
         const bool renamed = MoveFileExW(m_path.c_str(), older.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-        if (!Open(renamed ? OPEN_ALWAYS : CREATE_ALWAYS)) {
+        file = OpenFile(renamed ? OPEN_ALWAYS : CREATE_ALWAYS);
+        if (!file) {
             TurnOff(L"the file cannot be opened again after rolling over");
             return;
         }
@@ -239,10 +301,6 @@ void CTrace::Write(const std::string& line)
     if (ConsumeFault(FaultPoint::TraceWriteShort))
         length /= 2;  // as a full disk takes only part of it
     DWORD written = 0;
-    if (!WriteFile(m_file.Get(), line.data(), length, &written, nullptr) ||
-        written != line.size()) {
-        if (!m_toldWriteFailure)
-            OutputDebugStringW((L"qsmon: trace: a line could not be written: " + m_path + L"\n").c_str());
-        m_toldWriteFailure = true;
-    }
+    if (!WriteFile(file.Get(), line.data(), length, &written, nullptr) || written != line.size())
+        TellDropped();
 }
