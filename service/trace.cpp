@@ -284,8 +284,8 @@ void CTrace::Write(const std::string& line)
     // Rolls over before the line would take the file past its bound; a line
     // longer than the bound goes alone into a new file.
     LARGE_INTEGER size;
-    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 &&
-        static_cast<uint64_t>(size.QuadPart) + line.size() > m_maxBytes) {
+    const bool sized = GetFileSizeEx(file.Get(), &size) != FALSE;
+    if (sized && size.QuadPart > 0 && static_cast<uint64_t>(size.QuadPart) + line.size() > m_maxBytes) {
         file.Close();
         const std::wstring older = m_path + L".1";
         // When the file cannot be renamed (a reader holds FILE.1 without
@@ -296,11 +296,31 @@ void CTrace::Write(const std::string& line)
             TurnOff(L"the file cannot be opened again after rolling over");
             return;
         }
+        size.QuadPart = 0;
     }
     DWORD length = static_cast<DWORD>(line.size());
     if (ConsumeFault(FaultPoint::TraceWriteShort))
         length /= 2;  // as a full disk takes only part of it
     DWORD written = 0;
-    if (!WriteFile(file.Get(), line.data(), length, &written, nullptr) || written != line.size())
-        TellDropped();
+    if (WriteFile(file.Get(), line.data(), length, &written, nullptr) && written == line.size())
+        return;
+    // Whatever part of the line went is cut off again, so that the next
+    // line does not join it; a file that cannot be cut back is written no
+    // more.
+    if (written > 0 && !(sized && CutBack(static_cast<uint64_t>(size.QuadPart)))) {
+        TurnOff(L"a line written in part cannot be taken back");
+        return;
+    }
+    TellDropped();
+}
+
+bool CTrace::CutBack(uint64_t size) const
+{
+    // The appending handle cannot set the end; no other monitor writes
+    // while this one has its turn.
+    CHandle file(CreateFileW(m_path.c_str(), FILE_WRITE_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    return file && SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get());
 }

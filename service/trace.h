@@ -10,10 +10,11 @@
 // at a time, under a lock named after the file, and each opens the file by
 // name for its turn: every line stays whole, the lines stand in the order
 // of their turns, and after a rollover FILE.1 holds only lines older than
-// every line of FILE.
+// every line of FILE. A line that the disk takes only in part (a full disk)
+// is cut off again: the file holds whole lines only.
 //
-// The trace never fails a request: a file that cannot be opened turns the
-// trace off, a line that cannot be written is dropped.
+// The trace never fails a request: a file that cannot be opened (or cut
+// back) turns the trace off, a line that cannot be written is dropped.
 #pragma once
 
 #include <windows.h>
@@ -56,6 +57,7 @@ private:
     std::string Line(int64_t start, const LMREQUEST& request, const LMRESPONSE& response) const;
     void Write(const std::string& line);
     CHandle OpenFile(DWORD disposition) const;
+    bool CutBack(uint64_t size) const;
     void TellDropped();
     void TurnOff(const wchar_t* why);
 

@@ -13,6 +13,7 @@
 #include "protocol/lmfields.h"
 #include "relay/qsrelay.h"
 #include "support/text.h"
+#include "support/ui/paths.h"
 #include "support/ui/qsmon_process.h"
 #include "support/ui/requests.h"
 #include "support/ui/temp_files.h"
@@ -326,6 +327,37 @@ TEST(SharedTrace, TwoMonitorsKeepOneOrderAcrossRollovers)
         expected.push_back(i);
     EXPECT_EQ(counts, expected);
     EXPECT_GE(counts.size(), 4u) << "the newest lines of both monitors";
+}
+
+// Trace lines that the disk takes only in part (the test build's
+// TraceWriteShort): such a line is taken back whole, and every line before
+// and after it stays whole.
+TEST(TraceShortWrite, ALinePartlyWrittenIsTakenBack)
+{
+    TempFolder folder(L"qsmon-trace");
+    const std::wstring file = folder.Path() + L"\\short.jsonl";
+    SetEnvironmentVariableW(kTraceVariable, nullptr);
+    SetEnvironmentVariableW(kMaxBytesVariable, nullptr);
+    QsmonProcess::Options options;
+    options.exePath = ProgramPath(L"qsmon_faults.exe");
+    options.environment = {{kTraceVariable, file}, {L"QSMON_FAULTS", L"TraceWriteShort=1"}};
+    QsmonProcess monitor(options);
+    ASSERT_TRUE(Succeeded(monitor.Start()));
+    constexpr int kRequests = 5;
+    for (int i = 0; i < kRequests; ++i) {
+        const Reply reply = monitor.Send(CopiesRequest(i));
+        ASSERT_TRUE(reply.Arrived()) << "request " << i << ": " << reply.Describe();
+    }
+    ASSERT_TRUE(Succeeded(monitor.Shutdown()));
+
+    bool hasOlder = false;
+    const std::vector<JsonValue> lines = ReadTrace(file, 1u << 20, &hasOlder);
+    // The first line written, the first request that found the monitor
+    // serving, was the one taken back.
+    const std::vector<int64_t> expected = {0, 1, 2, 3, 4};
+    EXPECT_EQ(CopiesCounts(lines), expected);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Integer(lines.back(), "cmd"), LMCMD_SHUTDOWN);
 }
 
 }  // namespace
