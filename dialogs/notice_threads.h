@@ -46,5 +46,6 @@ enum class NoticeKind {
 // with the notice's dialog already in its session entry (in place of any
 // older notice of the kind, which stays up unreferenced), and returns without
 // waiting for the thread. Null, with the session as it was, when no thread
-// could be started. Request window's thread.
+// could be started; std::bad_alloc, with nothing started, when there is no
+// memory for the notice. Request window's thread.
 std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CSession& session);

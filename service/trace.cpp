@@ -1,7 +1,9 @@
 #include "service/trace.h"
 
 #include <cstdio>
+#include <cwchar>
 
+#include "base/faultpoint.h"
 #include "protocol/lmcommands.h"
 #include "support/json.h"
 #include "support/request_json.h"
@@ -11,6 +13,9 @@ namespace {
 
 const wchar_t kPathVariable[] = L"QSMON_TRACE";
 const wchar_t kMaxBytesVariable[] = L"QSMON_TRACE_MAX_BYTES";
+
+// How long a line waits for its turn with the file before it is dropped.
+constexpr DWORD kTurnWaitMs = 1000;
 
 // The value of an environment variable; false when it is unset or empty.
 bool ReadVariable(const wchar_t* name, std::wstring* value)
@@ -41,6 +46,48 @@ uint64_t ReadMaxBytes()
     }
     return bytes < CTrace::kLeastMaxBytes ? CTrace::kLeastMaxBytes : bytes;
 }
+
+// The name of the lock that the monitors writing one file take turns with:
+// one for every spelling of the file's full path that differs only in case.
+std::wstring TurnName(const std::wstring& path)
+{
+    std::wstring upper(path);
+    if (!upper.empty())
+        CharUpperBuffW(&upper[0], static_cast<DWORD>(upper.size()));
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (wchar_t c : upper) {
+        hash ^= static_cast<uint16_t>(c);
+        hash *= 1099511628211ull;
+    }
+    wchar_t name[48];
+    std::swprintf(name, sizeof name / sizeof *name, L"Local\\qsmon-trace-%016llx",
+                  static_cast<unsigned long long>(hash));
+    return name;
+}
+
+// The turn with the file, held for one scope when it could be taken. A turn
+// left by a monitor that ended while it held it passes on.
+class CTurn {
+public:
+    explicit CTurn(HANDLE lock) : m_lock(lock)
+    {
+        const DWORD wait = WaitForSingleObject(lock, kTurnWaitMs);
+        m_held = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    }
+    ~CTurn()
+    {
+        if (m_held)
+            ReleaseMutex(m_lock);
+    }
+    CTurn(const CTurn&) = delete;
+    CTurn& operator=(const CTurn&) = delete;
+
+    bool IsHeld() const { return m_held; }
+
+private:
+    HANDLE m_lock;
+    bool m_held = false;
+};
 
 // ISO 8601 in UTC with milliseconds, microseconds before now.
 std::string TimeBefore(uint64_t microseconds)
@@ -84,7 +131,10 @@ CTrace::CTrace()
         if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0)
             m_ticksPerSecond = frequency.QuadPart;
         m_on = true;
-        if (!Open(OPEN_ALWAYS))
+        m_turn.Reset(CreateMutexW(nullptr, FALSE, TurnName(m_path).c_str()));
+        if (!m_turn)
+            TurnOff(L"there is no lock to take turns with the file");
+        else if (!OpenFile(OPEN_ALWAYS))
             TurnOff(L"the file cannot be opened for appending");
     } catch (...) {
         m_on = false;
@@ -98,23 +148,29 @@ int64_t CTrace::Now()
     return now.QuadPart;
 }
 
-bool CTrace::Open(DWORD disposition)
+CHandle CTrace::OpenFile(DWORD disposition) const
 {
     // Shared for reading, writing and renaming, so that a reader can follow
     // the file and a monitor beside this one can append to it and roll it.
-    m_file.Reset(CreateFileW(m_path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+    CHandle file(CreateFileW(m_path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     // Only a file on disk: a pipe or a device could hold up serving.
-    if (m_file && GetFileType(m_file.Get()) != FILE_TYPE_DISK)
-        m_file.Close();
-    return m_file.IsValid();
+    if (file && GetFileType(file.Get()) != FILE_TYPE_DISK)
+        file.Close();
+    return file;
+}
+
+void CTrace::TellDropped()
+{
+    if (!m_toldWriteFailure)
+        OutputDebugStringW((L"qsmon: trace: a line could not be written: " + m_path + L"\n").c_str());
+    m_toldWriteFailure = true;
 }
 
 void CTrace::TurnOff(const wchar_t* why)
 {
     m_on = false;
-    m_file.Close();
     OutputDebugStringW((std::wstring(L"qsmon: trace off: ") + why + L": " + m_path + L"\n").c_str());
 }
 
@@ -148,26 +204,52 @@ std::string CTrace::Line(int64_t start, const LMREQUEST& request, const LMRESPON
 
 void CTrace::Write(const std::string& line)
 {
+    CTurn turn(m_turn.Get());
+    CHandle file = turn.IsHeld() ? OpenFile(OPEN_ALWAYS) : CHandle();
+    if (!file) {
+        TellDropped();
+        return;
+    }
     // Rolls over before the line would take the file past its bound; a line
     // longer than the bound goes alone into a new file.
     LARGE_INTEGER size;
-    if (GetFileSizeEx(m_file.Get(), &size) && size.QuadPart > 0 &&
-        static_cast<uint64_t>(size.QuadPart) + line.size() > m_maxBytes) {
-        m_file.Close();
+    const bool sized = GetFileSizeEx(file.Get(), &size) != FALSE;
+    if (sized && size.QuadPart > 0 && static_cast<uint64_t>(size.QuadPart) + line.size() > m_maxBytes) {
+        file.Close();
         const std::wstring older = m_path + L".1";
         // When the file cannot be renamed (a reader holds FILE.1 without
         // sharing it), it is emptied instead: the bound holds either way.
         const bool renamed = MoveFileExW(m_path.c_str(), older.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-        if (!Open(renamed ? OPEN_ALWAYS : CREATE_ALWAYS)) {
+        file = OpenFile(renamed ? OPEN_ALWAYS : CREATE_ALWAYS);
+        if (!file) {
             TurnOff(L"the file cannot be opened again after rolling over");
             return;
         }
+        size.QuadPart = 0;
     }
+    DWORD length = static_cast<DWORD>(line.size());
+    if (ConsumeFault(FaultPoint::TraceWriteShort))
+        length /= 2;  // as a full disk takes only part of it
     DWORD written = 0;
-    if (!WriteFile(m_file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
-        written != line.size()) {
-        if (!m_toldWriteFailure)
-            OutputDebugStringW((L"qsmon: trace: a line could not be written: " + m_path + L"\n").c_str());
-        m_toldWriteFailure = true;
+    if (WriteFile(file.Get(), line.data(), length, &written, nullptr) && written == line.size())
+        return;
+    // Whatever part of the line went is cut off again, so that the next
+    // line does not join it; a file that cannot be cut back is written no
+    // more.
+    if (written > 0 && !(sized && CutBack(static_cast<uint64_t>(size.QuadPart)))) {
+        TurnOff(L"a line written in part cannot be taken back");
+        return;
     }
+    TellDropped();
+}
+
+bool CTrace::CutBack(uint64_t size) const
+{
+    // The appending handle cannot set the end; no other monitor writes
+    // while this one has its turn.
+    CHandle file(CreateFileW(m_path.c_str(), FILE_WRITE_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    return file && SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get());
 }

@@ -6,8 +6,15 @@
 // (1 MiB unless given): a file that would grow past it is renamed to
 // FILE.1, replacing the one before, and a new FILE is begun.
 //
-// The trace never fails a request: a file that cannot be opened turns the
-// trace off, a line that cannot be written is dropped.
+// Several monitors may trace to one file. They take turns with it, a line
+// at a time, under a lock named after the file, and each opens the file by
+// name for its turn: every line stays whole, the lines stand in the order
+// of their turns, and after a rollover FILE.1 holds only lines older than
+// every line of FILE. A line that the disk takes only in part (a full disk)
+// is cut off again: the file holds whole lines only.
+//
+// The trace never fails a request: a file that cannot be opened (or cut
+// back) turns the trace off, a line that cannot be written is dropped.
 #pragma once
 
 #include <windows.h>
@@ -49,13 +56,15 @@ private:
     void Append(int64_t start, const LMREQUEST& request, const LMRESPONSE& response) noexcept;
     std::string Line(int64_t start, const LMREQUEST& request, const LMRESPONSE& response) const;
     void Write(const std::string& line);
-    bool Open(DWORD disposition);
+    CHandle OpenFile(DWORD disposition) const;
+    bool CutBack(uint64_t size) const;
+    void TellDropped();
     void TurnOff(const wchar_t* why);
 
     bool m_on = false;
     std::wstring m_path;
     uint64_t m_maxBytes = kDefaultMaxBytes;
     int64_t m_ticksPerSecond = 1;
-    CHandle m_file;
+    CHandle m_turn;  // the lock the monitors writing this file take turns with
     bool m_toldWriteFailure = false;
 };
