@@ -38,6 +38,16 @@ start)
     QS_PROFILE=$profile
     source "$here/wine-env.sh" || exit 1
     unset QS_WINE_SESSION
+    # Another lane's prefix begins as a copy of lane 0's, when that one is
+    # there: making a prefix anew takes a minute and more under emulation.
+    # The copy's own settings are applied again, and Wine's note of its
+    # server is not copied.
+    first=${WINEPREFIX%".$QS_WINE_LANE"}
+    if [ "$QS_WINE_LANE" != 0 ] && [ ! -f "$WINEPREFIX/system.reg" ] && [ -f "$first/system.reg" ]; then
+        rm -rf "$WINEPREFIX"
+        cp -a "$first" "$WINEPREFIX" && rm -f "$WINEPREFIX"/.qsmon-* "$WINEPREFIX/wineserver" ||
+            rm -rf "$WINEPREFIX"
+    fi
     # A start that fails half-way leaves nothing running: its display, its
     # server and its hold on the 32-bit chroot go with the holder.
     QS_FORCE_XVFB=1 qs_wine_start </dev/null >/dev/null || { qs_wine_stop; kill "$holder"; exit 1; }
