@@ -13,7 +13,7 @@
 #include "dialogs/tapefeed.h"
 #include "protocol/lmproto.h"
 #include "resources/resource.h"
-#include "service/session.h"
+#include "service/session/session.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "dialogs/hookslot.h"
 #include "dialogs/msgbox.h"
 #include "protocol/lmproto.h"
-#include "service/branches.h"
+#include "service/branches/branches.h"
 
 namespace {
 

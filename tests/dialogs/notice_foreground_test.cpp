@@ -16,7 +16,7 @@
 #include "base/faultpoint.h"
 #include "dialog_fixtures.h"
 #include "protocol/lmproto.h"
-#include "service/branches.h"
+#include "service/branches/branches.h"
 
 namespace {
 

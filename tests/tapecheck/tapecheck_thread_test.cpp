@@ -17,7 +17,7 @@
 #include "dialogs/tapecheck.h"
 #include "protocol/lmfields.h"
 #include "resources/resource.h"
-#include "service/branches.h"
+#include "service/branches/branches.h"
 #include "support/ui/foreground_holder.h"
 #include "uiharness/gtest_support.h"
 #include "support/ui/operator_input.h"

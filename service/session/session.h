@@ -91,6 +91,11 @@ public:
     ~CSession() override = default;
 
     // ---- Session operations (request window's thread) ---------------------
+    // The operations that reach the notices (the three closes,
+    // WaitNoticeThread, WaitFeedNoticeOpen, and IsFeedNoticeWindow and
+    // GetFeedNoticeWindow below) are defined beside the notice dialogs, in
+    // dialogs/session_notices.cpp.
+    //
     // Each close operation sends message 1126 to the notice it names, if any,
     // waits until it is handled, and forgets the notice.
     void CloseFeedNotice();

@@ -6,9 +6,9 @@
 #include "dialogs/dialogthread.h"
 #include "dialogs/reprintconfirm.h"
 #include "dialogs/sumijicheck.h"
-#include "service/branches.h"
-#include "service/requestfields.h"
-#include "service/session.h"
+#include "service/branches/branches.h"
+#include "service/session/requestfields.h"
+#include "service/session/session.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
-#include "service/branches.h"
-#include "service/requestfields.h"
-#include "service/session.h"
+#include "service/branches/branches.h"
+#include "service/session/requestfields.h"
+#include "service/session/session.h"
 
 int ShowMessageBox(CSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
 {

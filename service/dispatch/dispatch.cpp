@@ -1,16 +1,16 @@
 // The spine of the monitor: every notification of the relay is checked,
 // its request run through the branch of its command code, and answered with
 // exactly one response.
-#include "service/dispatch.h"
+#include "service/dispatch/dispatch.h"
 
 #include <cstring>
 #include <new>
 
 #include "base/faultpoint.h"
-#include "service/branches.h"
-#include "service/readable_memory.h"
-#include "service/trace.h"
-#include "service/viewer_bridge.h"
+#include "service/branches/branches.h"
+#include "service/branches/viewer_bridge.h"
+#include "service/dispatch/readable_memory.h"
+#include "service/dispatch/trace.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // notice's thread could not be started.
 #include "dialogs/notice_threads.h"
 #include "dialogs/printing.h"
-#include "service/branches.h"
-#include "service/requestfields.h"
-#include "service/session.h"
+#include "service/branches/branches.h"
+#include "service/session/requestfields.h"
+#include "service/session/session.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "dialogs/dialogthread.h"
 #include "dialogs/tapecheck.h"
 #include "resources/resource.h"
-#include "service/branches.h"
-#include "service/requestfields.h"
-#include "service/session.h"
+#include "service/branches/branches.h"
+#include "service/session/requestfields.h"
+#include "service/session/session.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
-// Session operations shared by several branches: closing the notices,
-// waiting for the notice thread, and finding the feed notice's window.
-#include "service/session.h"
+// The session operations that reach the notices: closing them, waiting for
+// the notice thread, and finding the feed notice's window. The record
+// declares them (service/session/session.h); they are defined here, where
+// the notice dialogs are known.
+#include "service/session/session.h"
 
 #include "dialogs/dakokuprint.h"
 #include "dialogs/notice_threads.h"
