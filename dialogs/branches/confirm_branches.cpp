@@ -1,12 +1,13 @@
 // Commands 10, 11 and 15: the braille and ink-print confirmations and the
 // resume question, each asked on a dialog thread of its own while the
 // request window's thread waits for the answer.
+#include "dialogs/branches/confirm_branches.h"
+
 #include "dialogs/dakokucheck.h"
 #include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
 #include "dialogs/reprintconfirm.h"
 #include "dialogs/sumijicheck.h"
-#include "service/branches/branches.h"
 #include "service/session/requestfields.h"
 #include "service/session/session.h"
 

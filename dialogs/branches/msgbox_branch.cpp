@@ -1,11 +1,11 @@
 // Message boxes (commands 1 and 26): on a dialog thread of their own and
 // pulled to the foreground by MsgBoxHookProc; or, while the tape-feed notice
 // is open, on the request window's thread, owned by the notice.
-#include "dialogs/msgbox.h"
+#include "dialogs/branches/msgbox_branch.h"
 
 #include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
-#include "service/branches/branches.h"
+#include "dialogs/msgbox.h"
 #include "service/session/requestfields.h"
 #include "service/session/session.h"
 

@@ -1,10 +1,11 @@
 // Commands 2 and 23: the tape-width confirmation, asked on a dialog thread
 // of its own while the request window's thread waits for the answer.
+#include "dialogs/branches/tapecheck_branch.h"
+
 #include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
 #include "dialogs/tapecheck.h"
 #include "resources/resource.h"
-#include "service/branches/branches.h"
 #include "service/session/requestfields.h"
 #include "service/session/session.h"
 

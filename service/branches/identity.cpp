@@ -1,10 +1,11 @@
 // The computer and user name that answer the identity query and the
 // identity block of the confirmations.
+#include "service/branches/identity.h"
+
 #include <windows.h>
 #include <wtsapi32.h>
 
 #include "base/faultpoint.h"
-#include "service/branches/branches.h"
 #include "service/session/requestfields.h"
 #include "service/session/session.h"
 

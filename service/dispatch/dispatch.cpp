@@ -7,7 +7,11 @@
 #include <new>
 
 #include "base/faultpoint.h"
-#include "service/branches/branches.h"
+#include "dialogs/branches/confirm_branches.h"
+#include "dialogs/branches/msgbox_branch.h"
+#include "dialogs/branches/notice_branches.h"
+#include "dialogs/branches/tapecheck_branch.h"
+#include "service/branches/identity.h"
 #include "service/branches/viewer_bridge.h"
 #include "service/dispatch/readable_memory.h"
 #include "service/dispatch/trace.h"

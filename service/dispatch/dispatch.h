@@ -1,7 +1,15 @@
 // The dispatcher: the request window hands it every notification of the
 // relay (message 1125); it checks it, runs the branch of the request's
-// command code (service/branches/branches.h, service/branches/viewer_bridge.h) and answers it
-// with exactly one response.
+// command code and answers it with exactly one response.
+//
+// The branches, one per command or group of commands, are declared beside
+// their definitions: the identity query and the viewer's in
+// service/branches/, those that show dialogs in dialogs/branches/. Each
+// takes the session and the request's payload, writes the fields of its
+// response layout, and returns nResult (1 carried out, 0 not). All run on
+// the request window's thread; those that ask the operator wait there for
+// the dialog thread. Command 8 and the shutdown (255) are the dispatcher's
+// own.
 #pragma once
 
 #include <windows.h>
