@@ -44,16 +44,6 @@ UINT SumijiCheckThreadProc(LPVOID pParam)
     return RunDontShowConfirmThread<CSumijiCheck>(pParam);
 }
 
-UINT ReprintConfirmThreadProc(LPVOID pParam)
-{
-    auto* pSession = static_cast<CSession*>(pParam);
-    return RunDialogThread(DialogHookProc, [pSession] {
-        CReprintConfirm dlg(pSession->GetTitle(), pSession->m_nResumePage);
-        // Both buttons end the dialog with IDCANCEL: only the answer counts.
-        dlg.RunModal(&pSession->m_nReprintAnswer);
-    });
-}
-
 int RunDakokuCheck(CSession& session, const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
 {
     return AskDontShowConfirm(session, payload, DakokuCheckThreadProc, answer);
