@@ -3,27 +3,13 @@
 // request window's thread waits for the answer.
 #include "dialogs/branches/confirm_branches.h"
 
-#include "dialogs/dakokucheck.h"
-#include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
+#include "dialogs/printchecks.h"
 #include "dialogs/reprintconfirm.h"
-#include "dialogs/sumijicheck.h"
 #include "service/session/requestfields.h"
 #include "service/session/session.h"
 
 namespace {
-
-// The thread of a confirmation with the "不再显示本信息" box: five tries,
-// owned by the foreground window for the first three.
-template <class TConfirm>
-UINT RunDontShowConfirmThread(LPVOID pParam)
-{
-    auto* pSession = static_cast<CSession*>(pParam);
-    return RunDialogThread(DialogHookProc, [pSession] {
-        RunConfirmTries(pSession, ConfirmParent::ForegroundFirstThree,
-                        [pSession](CWnd* pParent) { return TConfirm(pSession->GetTitle(), pParent); });
-    });
-}
 
 int AskDontShowConfirm(CSession& session, const LMPAYLOAD_PARAMS& payload, AFX_THREADPROC pfnThreadProc,
                        LMRESP_ANSWER* answer)
@@ -33,16 +19,6 @@ int AskDontShowConfirm(CSession& session, const LMPAYLOAD_PARAMS& payload, AFX_T
 }
 
 }  // namespace
-
-UINT DakokuCheckThreadProc(LPVOID pParam)
-{
-    return RunDontShowConfirmThread<CDakokuCheck>(pParam);
-}
-
-UINT SumijiCheckThreadProc(LPVOID pParam)
-{
-    return RunDontShowConfirmThread<CSumijiCheck>(pParam);
-}
 
 int RunDakokuCheck(CSession& session, const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
 {
