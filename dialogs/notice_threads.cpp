@@ -13,7 +13,7 @@
 #include "dialogs/tapefeed.h"
 #include "protocol/lmproto.h"
 #include "resources/resource.h"
-#include "service/session.h"
+#include "service/session/session.h"
 
 namespace {
 
@@ -198,18 +198,4 @@ std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CSession& session
     }
     thread->ResumeThread();
     return thread;
-}
-
-BOOL IsNoticeThreadHeldOpen(const CSession& session)
-{
-    if (!session.m_pNoticeThread)
-        return FALSE;
-    const DWORD dwThreadId = session.m_pNoticeThread->m_nThreadID;
-    CSessionGuard guard;
-    const CNoticeDialog* notices[] = {session.m_pFeedDlg, session.m_pPrintingDlg, session.m_pDakokuPrintDlg};
-    for (const CNoticeDialog* pDlg : notices) {
-        if (pDlg && pDlg->GetThreadId() == dwThreadId && !pDlg->IsCloseRequested(guard))
-            return TRUE;
-    }
-    return FALSE;
 }

@@ -28,13 +28,6 @@ UINT PrintingThreadProc(LPVOID pSession);
 UINT TapeFeedThreadProc(LPVOID pSession);
 UINT DakokuPrintThreadProc(LPVOID pSession);
 
-// TRUE when the session's last notice thread (m_pNoticeThread) shows a
-// notice that the session still refers to and that nobody has asked to
-// close: that thread ends only when a later request closes its notice, so a
-// branch that waits for it before it answers would stop the request service
-// for good. Request window's thread.
-BOOL IsNoticeThreadHeldOpen(const CSession& session);
-
 // The three kinds of notice, each with its thread procedure and entry.
 enum class NoticeKind {
     Feed,         // TapeFeedThreadProc, m_pFeedDlg (commands 3, 22)

@@ -1,4 +1,4 @@
-#include "service/readable_memory.h"
+#include "service/dispatch/readable_memory.h"
 
 #include <cstdint>
 

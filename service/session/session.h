@@ -56,8 +56,11 @@
 //                                          (session lock)
 // m_bInstantPrint      0                   main: commands 5, 13, 24 (session lock)     main, as it starts the printing thread
 //
-// The dialog references are non-owning: a dialog object belongs to the
-// thread that runs it and lives on that thread's stack.
+// The dialog references never own. A confirmation dialog lives on the stack
+// of the thread that runs it. A notice is built on the heap by its branch, on
+// the request window's thread, and handed over to its notice thread, which
+// owns it from then on and clears the reference as it ends (see
+// dialogs/notice_threads.h).
 #pragma once
 
 #include <windows.h>
@@ -91,6 +94,11 @@ public:
     ~CSession() override = default;
 
     // ---- Session operations (request window's thread) ---------------------
+    // The operations that reach the notices (the three closes,
+    // WaitNoticeThread, WaitFeedNoticeOpen, and IsFeedNoticeWindow and
+    // GetFeedNoticeWindow below) are defined beside the notice dialogs, in
+    // dialogs/session_notices.cpp.
+    //
     // Each close operation sends message 1126 to the notice it names, if any,
     // waits until it is handled, and forgets the notice.
     void CloseFeedNotice();

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "protocol/lmproto.h"
-#include "service/session.h"
+#include "service/session/session.h"
 
 int RunViewerOpen(CSession& session, const LMPAYLOAD_VIEWER& payload);      // 17
 int RunViewerParams(CSession& session, const LMPAYLOAD_FORWARD& payload);   // 18

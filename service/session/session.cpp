@@ -1,7 +1,7 @@
 // The session lock, the way from the lock to the session record, and the
 // title, which every dialog thread reads while the request window's thread
 // may write it.
-#include "service/session.h"
+#include "service/session/session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "service/viewer_launch.h"
+#include "service/branches/viewer_launch.h"
 
 #include <vector>
 

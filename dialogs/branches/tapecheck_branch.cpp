@@ -1,12 +1,12 @@
 // Commands 2 and 23: the tape-width confirmation, asked on a dialog thread
 // of its own while the request window's thread waits for the answer.
-#include "dialogs/dialoghooks.h"
+#include "dialogs/branches/tapecheck_branch.h"
+
 #include "dialogs/dialogthread.h"
 #include "dialogs/tapecheck.h"
 #include "resources/resource.h"
-#include "service/branches.h"
-#include "service/requestfields.h"
-#include "service/session.h"
+#include "service/session/requestfields.h"
+#include "service/session/session.h"
 
 namespace {
 
@@ -32,18 +32,6 @@ int AskTapeCheck(CSession& session, const LMPAYLOAD_PARAMS& payload, const TapeC
 }
 
 }  // namespace
-
-UINT TapeCheckThreadProc(LPVOID pParam)
-{
-    auto* pSession = static_cast<CSession*>(pParam);
-    return RunDialogThread(DialogHookProc, [pSession] {
-        RunConfirmTries(pSession, ConfirmParent::None, [pSession](CWnd* pParent) {
-            return CTapeCheck(pSession->GetTitle(), pSession->m_nSetWidth, pSession->m_nLoadedWidth,
-                              pSession->m_bSetWidthInMm, pSession->m_bLoadedWidthInMm,
-                              static_cast<UINT>(pSession->m_nCheckTemplate), pSession->m_bLowRemain, pParent);
-        });
-    });
-}
 
 int RunTapeCheck(CSession& session, const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
 {

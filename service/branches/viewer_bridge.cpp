@@ -1,14 +1,14 @@
 // The bridge to the preview viewer: starting it, passing it messages (held
 // back until it has handed over its window), and answering questions about
 // its state. Everything runs on the request window's thread.
-#include "service/viewer_bridge.h"
+#include "service/branches/viewer_bridge.h"
 
 #include <new>
 #include <utility>
 
-#include "service/requestfields.h"
-#include "service/viewer_cmdline.h"
-#include "service/viewer_launch.h"
+#include "service/branches/viewer_cmdline.h"
+#include "service/branches/viewer_launch.h"
+#include "service/session/requestfields.h"
 
 namespace {
 

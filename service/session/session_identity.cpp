@@ -1,12 +1,13 @@
-// The computer and user name that answer the identity query and the
-// identity block of the confirmations.
+// The session operations that read names: the user name of the session the
+// process runs in, which the identity query (command 4) answers too, and the
+// identity block of a confirmation's answer.
+#include "service/session/session.h"
+
 #include <windows.h>
 #include <wtsapi32.h>
 
 #include "base/faultpoint.h"
-#include "service/branches.h"
-#include "service/requestfields.h"
-#include "service/session.h"
+#include "service/session/requestfields.h"
 
 namespace {
 
@@ -72,17 +73,6 @@ int CSession::GetSessionUserName(wchar_t* buffer, DWORD capacity)
         if (result == 0)
             buffer[0] = L'\0';
     }
-    return result;
-}
-
-int RunGetIdentity(CSession& session, LMRESP_IDENTITY* identity)
-{
-    identity->szQueryComputer[0] = 0;
-    identity->szQueryUser[0] = 0;
-    DWORD size = LM_NAME_CHARS;
-    int result = GetComputerNameW(FieldBuffer(identity->szQueryComputer), &size) ? 1 : 0;
-    if (result == 1)
-        result = session.GetSessionUserName(FieldBuffer(identity->szQueryUser), LM_NAME_CHARS);
     return result;
 }
 

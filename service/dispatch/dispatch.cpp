@@ -1,16 +1,20 @@
 // The spine of the monitor: every notification of the relay is checked,
 // its request run through the branch of its command code, and answered with
 // exactly one response.
-#include "service/dispatch.h"
+#include "service/dispatch/dispatch.h"
 
 #include <cstring>
 #include <new>
 
 #include "base/faultpoint.h"
-#include "service/branches.h"
-#include "service/readable_memory.h"
-#include "service/trace.h"
-#include "service/viewer_bridge.h"
+#include "dialogs/branches/confirm_branches.h"
+#include "dialogs/branches/msgbox_branch.h"
+#include "dialogs/branches/notice_branches.h"
+#include "dialogs/branches/tapecheck_branch.h"
+#include "service/branches/identity.h"
+#include "service/branches/viewer_bridge.h"
+#include "service/dispatch/readable_memory.h"
+#include "service/dispatch/trace.h"
 
 namespace {
 

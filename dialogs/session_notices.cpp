@@ -1,9 +1,10 @@
-// Session operations shared by several branches: closing the notices,
-// waiting for the notice thread, and finding the feed notice's window.
-#include "service/session.h"
+// The session operations that reach the notices: closing them, waiting for
+// the notice thread, and finding the feed notice's window. The record
+// declares them (service/session/session.h); they are defined here, where
+// the notice dialogs are known.
+#include "service/session/session.h"
 
 #include "dialogs/dakokuprint.h"
-#include "dialogs/notice_threads.h"
 #include "dialogs/printing.h"
 #include "dialogs/tapefeed.h"
 #include "framework/msgwait.h"
@@ -31,6 +32,24 @@ void CloseNoticeEntry(CSession& session, TDialog* CSession::*pEntry)
     }
     if (target)
         ::SendMessageW(target, WM_LM_CLOSENOTICE, 0, 0);
+}
+
+// TRUE when the session's last notice thread (m_pNoticeThread) shows a
+// notice that the session still refers to and that nobody has asked to
+// close: that thread ends only when a later request closes its notice, so
+// waiting for it before an answer would stop the request service for good.
+BOOL IsNoticeThreadHeldOpen(const CSession& session)
+{
+    if (!session.m_pNoticeThread)
+        return FALSE;
+    const DWORD dwThreadId = session.m_pNoticeThread->m_nThreadID;
+    CSessionGuard guard;
+    const CNoticeDialog* notices[] = {session.m_pFeedDlg, session.m_pPrintingDlg, session.m_pDakokuPrintDlg};
+    for (const CNoticeDialog* pDlg : notices) {
+        if (pDlg && pDlg->GetThreadId() == dwThreadId && !pDlg->IsCloseRequested(guard))
+            return TRUE;
+    }
+    return FALSE;
 }
 
 }  // namespace

@@ -1,28 +1,15 @@
 // Commands 10, 11 and 15: the braille and ink-print confirmations and the
 // resume question, each asked on a dialog thread of its own while the
 // request window's thread waits for the answer.
-#include "dialogs/dakokucheck.h"
-#include "dialogs/dialoghooks.h"
+#include "dialogs/branches/confirm_branches.h"
+
 #include "dialogs/dialogthread.h"
+#include "dialogs/printchecks.h"
 #include "dialogs/reprintconfirm.h"
-#include "dialogs/sumijicheck.h"
-#include "service/branches.h"
-#include "service/requestfields.h"
-#include "service/session.h"
+#include "service/session/requestfields.h"
+#include "service/session/session.h"
 
 namespace {
-
-// The thread of a confirmation with the "不再显示本信息" box: five tries,
-// owned by the foreground window for the first three.
-template <class TConfirm>
-UINT RunDontShowConfirmThread(LPVOID pParam)
-{
-    auto* pSession = static_cast<CSession*>(pParam);
-    return RunDialogThread(DialogHookProc, [pSession] {
-        RunConfirmTries(pSession, ConfirmParent::ForegroundFirstThree,
-                        [pSession](CWnd* pParent) { return TConfirm(pSession->GetTitle(), pParent); });
-    });
-}
 
 int AskDontShowConfirm(CSession& session, const LMPAYLOAD_PARAMS& payload, AFX_THREADPROC pfnThreadProc,
                        LMRESP_ANSWER* answer)
@@ -32,26 +19,6 @@ int AskDontShowConfirm(CSession& session, const LMPAYLOAD_PARAMS& payload, AFX_T
 }
 
 }  // namespace
-
-UINT DakokuCheckThreadProc(LPVOID pParam)
-{
-    return RunDontShowConfirmThread<CDakokuCheck>(pParam);
-}
-
-UINT SumijiCheckThreadProc(LPVOID pParam)
-{
-    return RunDontShowConfirmThread<CSumijiCheck>(pParam);
-}
-
-UINT ReprintConfirmThreadProc(LPVOID pParam)
-{
-    auto* pSession = static_cast<CSession*>(pParam);
-    return RunDialogThread(DialogHookProc, [pSession] {
-        CReprintConfirm dlg(pSession->GetTitle(), pSession->m_nResumePage);
-        // Both buttons end the dialog with IDCANCEL: only the answer counts.
-        dlg.RunModal(&pSession->m_nReprintAnswer);
-    });
-}
 
 int RunDakokuCheck(CSession& session, const LMPAYLOAD_PARAMS& payload, LMRESP_ANSWER* answer)
 {

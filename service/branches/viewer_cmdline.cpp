@@ -1,4 +1,4 @@
-#include "service/viewer_cmdline.h"
+#include "service/branches/viewer_cmdline.h"
 
 #include "framework/resstring.h"
 

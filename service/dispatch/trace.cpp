@@ -1,4 +1,4 @@
-#include "service/trace.h"
+#include "service/dispatch/trace.h"
 
 #include <cstdio>
 #include <cwchar>
