@@ -9,24 +9,14 @@
 // 1 some wrong or lost, 2 bad arguments.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <cwchar>
 #include <string>
 
 #include "base/handle.h"
 #include "hardening/load_run.h"
+#include "support/numbers.h"
 #include "support/ui/temp_files.h"
-
-namespace {
-
-bool ParseNumber(const wchar_t* text, unsigned long long* value)
-{
-    wchar_t* end = nullptr;
-    *value = std::wcstoull(text, &end, 10);
-    return end != text && *end == L'\0';
-}
-
-}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -35,15 +25,15 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::wstring key = argv[i];
         const wchar_t* value = argv[i + 1];
-        unsigned long long n = 0;
+        int64_t n = 0;
         if (key == L"--server") plan.server = value;
         else if (key == L"--report") report = value;
         else if (key == L"--go") go = value;
         else if (key == L"--kind" && std::wstring(value) == L"stateless") plan.kind = qshard::MixKind::Stateless;
         else if (key == L"--kind" && std::wstring(value) == L"notices") plan.kind = qshard::MixKind::WithNotices;
-        else if (key == L"--sender" && ParseNumber(value, &n)) plan.sender = static_cast<uint32_t>(n);
-        else if (key == L"--steps" && ParseNumber(value, &n)) plan.steps = n;
-        else if (key == L"--timeout-ms" && ParseNumber(value, &n)) plan.timeoutMs = static_cast<DWORD>(n);
+        else if (key == L"--sender" && ParseNumber(value, 0, UINT32_MAX, &n)) plan.sender = static_cast<uint32_t>(n);
+        else if (key == L"--steps" && ParseNumber(value, 0, INT64_MAX, &n)) plan.steps = static_cast<uint64_t>(n);
+        else if (key == L"--timeout-ms" && ParseNumber(value, 0, UINT32_MAX, &n)) plan.timeoutMs = static_cast<DWORD>(n);
         else {
             std::fwprintf(stderr, L"qs_load_sender: bad argument %ls\n", key.c_str());
             return 2;

@@ -1,7 +1,6 @@
 #include "tools/operator/operator_options.h"
 
-#include <cerrno>
-#include <cwchar>
+#include "support/numbers.h"
 
 namespace qsop {
 
@@ -15,19 +14,6 @@ const char kUsage[] =
     "With --absent, waits until no such window is on screen.\n";
 
 namespace {
-
-bool ParseNumber(const wchar_t* text, long long low, long long high, long long* value)
-{
-    if (!text || !*text)
-        return false;
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long long v = std::wcstoll(text, &end, 0);
-    if (errno || *end || v < low || v > high)
-        return false;
-    *value = v;
-    return true;
-}
 
 struct StepOption {
     const wchar_t* name;
@@ -54,14 +40,14 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options, std::wstring* erro
     for (int i = 1; i < argc; ++i) {
         const std::wstring name = argv[i];
         const wchar_t* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        long long number = 0;
+        int64_t number = 0;
         if (name == L"--caption" && value) {
             options->caption = value;
             haveCaption = true;
             ++i;
             continue;
         }
-        if (name == L"--pid" && ParseNumber(value, 0, 0xFFFFFFFFLL, &number)) {
+        if (name == L"--pid" && value && ParseNumber(value, 0, 0xFFFFFFFFLL, &number)) {
             options->processId = static_cast<DWORD>(number);
             ++i;
             continue;
@@ -70,7 +56,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options, std::wstring* erro
             options->absent = true;
             continue;
         }
-        if (name == L"--timeout-ms" && ParseNumber(value, 0, 0x7FFFFFFFLL, &number)) {
+        if (name == L"--timeout-ms" && value && ParseNumber(value, 0, 0x7FFFFFFFLL, &number)) {
             options->timeoutMs = static_cast<DWORD>(number);
             ++i;
             continue;
@@ -86,7 +72,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options, std::wstring* erro
         Step step;
         step.kind = known->kind;
         if (known->argument == StepOption::Id) {
-            if (!ParseNumber(value, 0, 0xFFFF, &number)) {
+            if (!value || !ParseNumber(value, 0, 0xFFFF, &number)) {
                 *error = name + L" needs a control id";
                 return false;
             }

@@ -37,10 +37,6 @@ struct Options {
 // takes its own options (--start there starts the monitor to replay to).
 bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::wstring* error);
 
-// Reads a number: decimal, with an optional '-', or hexadecimal after "0x"
-// (also after "-0x"), within [minimum, maximum].
-bool ParseNumber(const std::wstring& text, int64_t minimum, int64_t maximum, int64_t* value);
-
 extern const char kUsage[];
 
 }  // namespace qssend
