@@ -44,10 +44,10 @@ protected:
     // ended), starts the monitor, and gives the holder the foreground.
     void SetUp() override;
 
+    // The holder the cases of this program share (uiharness/shared_holder.h).
     ForegroundHolder& holder;
-    // Declared after the holder's reference, and a member of the base, so
-    // that the members of a derived fixture (a request still waiting for its
-    // reply) go before the monitor does.
+    // A member of the base, so that the members of a derived fixture (a
+    // request still waiting for its reply) go before the monitor does.
     QsmonProcess qsmon;
 
 private:

@@ -3,8 +3,9 @@
 // in front of, not what is under test; one for the whole program spares a
 // process start per case, which under the emulated 32-bit Wine costs more
 // than many cases do. Each case gets it as a fresh one would be: running,
-// its window shown where it started, enabled and owning no window. One that
-// a case closed, ended or left changed is started anew. A case of any other
+// its window shown where it started, not minimised, enabled, not topmost,
+// and owning no window. One that a case closed, ended or left changed is
+// started anew. A case of any other
 // test suite has the screen to itself, as it would without a holder: the
 // holder is ended before it starts, and after the program's last case.
 #pragma once
