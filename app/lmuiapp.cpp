@@ -1,7 +1,7 @@
 #include "app/lmuiapp.h"
 
 #include "app/mainwnd.h"
-#include "service/session.h"
+#include "service/session/session.h"
 
 CLMUIApp::CLMUIApp()
 {

@@ -12,7 +12,7 @@ public:
 
     BOOL InitInstance() override;
     // Changes the main-window pointer under the session lock: the dialog
-    // threads reach the session record through it (service/session.h).
+    // threads reach the session record through it (service/session/session.h).
     void SetMainWnd(CWnd* pWnd) override;
 
     // The hook of the dialog thread that installed one last; 0 when none.

@@ -2,8 +2,8 @@
 
 #include "framework/winapp.h"
 #include "resources/resource.h"
-#include "service/dispatch.h"
-#include "service/viewer_bridge.h"
+#include "service/branches/viewer_bridge.h"
+#include "service/dispatch/dispatch.h"
 
 CMainWnd::CMainWnd(const wchar_t* serverName) : CSession(serverName)
 {

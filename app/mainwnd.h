@@ -1,6 +1,6 @@
 // The hidden request window. It binds the process to its relay server, takes
 // each request as message 1125 and hands it to the dispatcher, and carries
-// the session record (service/session.h): what one request leaves for a
+// the session record (service/session/session.h): what one request leaves for a
 // later one, and what the dialog threads read and write.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include "framework/msgmap.h"
 #include "protocol/lmproto.h"
-#include "service/session.h"
+#include "service/session/session.h"
 
 class CMainWnd : public CSession {
 public:
@@ -29,10 +29,10 @@ protected:
     END_MSG_MAP()
 
     int OnCreate(LPCREATESTRUCTW lpCreateStruct);
-    // Message 1125: the dispatcher (service/dispatch.h).
+    // Message 1125: the dispatcher (service/dispatch/dispatch.h).
     LRESULT OnRequest(WPARAM wParam, LPARAM lParam);
     LRESULT OnShutdown(WPARAM wParam, LPARAM lParam);
-    // Messages 32769, 32771, 32773: the viewer bridge (service/viewer_bridge.h).
+    // Messages 32769, 32771, 32773: the viewer bridge (service/branches/viewer_bridge.h).
     LRESULT OnViewerWindow(WPARAM wParam, LPARAM lParam);
     LRESULT OnViewerStatus(WPARAM wParam, LPARAM lParam);
     LRESULT OnViewerClosed(WPARAM wParam, LPARAM lParam);

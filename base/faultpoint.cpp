@@ -16,6 +16,8 @@ constexpr const char* kNames[kPoints] = {
     "BranchThrows",
     "UserNameUnreadable",
     "ForegroundForcingFails",
+    "NoticeHandOverNoMemory",
+    "TraceWriteShort",
 };
 
 unsigned Index(FaultPoint point) { return static_cast<unsigned>(point); }

@@ -4,7 +4,7 @@
 
 #include "dialogs/hookslot.h"
 #include "protocol/lmproto.h"
-#include "service/session.h"
+#include "service/session/session.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "dialogs/hookslot.h"
 #include "framework/winthread.h"
 #include "framework/wnd.h"
-#include "service/session.h"
+#include "service/session/session.h"
 
 // The frame: installs pfnHook for the thread (removing whatever hook the
 // slot held), runs body, which builds, runs and destroys the dialog, then

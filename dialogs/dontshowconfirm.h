@@ -4,7 +4,7 @@
 // Cancel as well as with OK. It beeps as it opens.
 //
 // The braille and the ink-print confirmations are this dialog on their own
-// templates:
+// templates (dialogs/printchecks.h):
 //
 //   CDakokuCheck dlg(L"Label", pOwner);
 //   int nDontShow = 0;

@@ -1,6 +1,6 @@
 #include "dialogs/hookslot.h"
 
-#include "service/session.h"
+#include "service/session/session.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "dialogs/notice_threads.h"
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "dialogs/tapefeed.h"
 #include "protocol/lmproto.h"
 #include "resources/resource.h"
-#include "service/session.h"
+#include "service/session/session.h"
 
 namespace {
 
@@ -24,6 +25,19 @@ std::vector<std::pair<DWORD, std::unique_ptr<CNoticeDialog>>>& HandedOver()
 {
     static auto* dialogs = new std::vector<std::pair<DWORD, std::unique_ptr<CNoticeDialog>>>;
     return *dialogs;
+}
+
+// Makes room in the list for one more dialog, so that handing one over
+// cannot fail once its thread exists: a thread made suspended that could
+// not be handed its dialog would never run nor end. The room stays until
+// the dialog is handed over: only the request window's thread adds to the
+// list. Throws std::bad_alloc.
+void MakeRoomToHandOver(const CSessionGuard&)
+{
+    if (ConsumeFault(FaultPoint::NoticeHandOverNoMemory))
+        throw std::bad_alloc();
+    auto& dialogs = HandedOver();
+    dialogs.reserve(dialogs.size() + 1);
 }
 
 // The dialog handed over to the calling thread, null when there is none.
@@ -169,6 +183,7 @@ std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CSession& session
     {
         CSessionGuard guard;
         dlg = MakeNoticeDialog(kind, session, guard);
+        MakeRoomToHandOver(guard);
     }
     // Suspended until its dialog is in place.
     std::unique_ptr<CWinThread> thread = BeginDialogThread(NoticeThreadProc(kind), &session, CREATE_SUSPENDED);
@@ -178,23 +193,9 @@ std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CSession& session
         CSessionGuard guard;
         CNoticeDialog* pDlg = dlg.get();
         pDlg->SetThreadId(thread->m_nThreadID, guard);
-        HandedOver().emplace_back(thread->m_nThreadID, std::move(dlg));
+        HandedOver().emplace_back(thread->m_nThreadID, std::move(dlg));  // into the room made above
         StoreEntry(session, kind, pDlg);
     }
     thread->ResumeThread();
     return thread;
-}
-
-BOOL IsNoticeThreadHeldOpen(const CSession& session)
-{
-    if (!session.m_pNoticeThread)
-        return FALSE;
-    const DWORD dwThreadId = session.m_pNoticeThread->m_nThreadID;
-    CSessionGuard guard;
-    const CNoticeDialog* notices[] = {session.m_pFeedDlg, session.m_pPrintingDlg, session.m_pDakokuPrintDlg};
-    for (const CNoticeDialog* pDlg : notices) {
-        if (pDlg && pDlg->GetThreadId() == dwThreadId && !pDlg->IsCloseRequested(guard))
-            return TRUE;
-    }
-    return FALSE;
 }

@@ -28,13 +28,6 @@ UINT PrintingThreadProc(LPVOID pSession);
 UINT TapeFeedThreadProc(LPVOID pSession);
 UINT DakokuPrintThreadProc(LPVOID pSession);
 
-// TRUE when the session's last notice thread (m_pNoticeThread) shows a
-// notice that the session still refers to and that nobody has asked to
-// close: that thread ends only when a later request closes its notice, so a
-// branch that waits for it before it answers would stop the request service
-// for good. Request window's thread.
-BOOL IsNoticeThreadHeldOpen(const CSession& session);
-
 // The three kinds of notice, each with its thread procedure and entry.
 enum class NoticeKind {
     Feed,         // TapeFeedThreadProc, m_pFeedDlg (commands 3, 22)
@@ -46,5 +39,6 @@ enum class NoticeKind {
 // with the notice's dialog already in its session entry (in place of any
 // older notice of the kind, which stays up unreferenced), and returns without
 // waiting for the thread. Null, with the session as it was, when no thread
-// could be started. Request window's thread.
+// could be started; std::bad_alloc, with nothing started, when there is no
+// memory for the notice. Request window's thread.
 std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CSession& session);

@@ -33,7 +33,7 @@
 #include "base/handle.h"
 #include "dialogs/lmdialog.h"
 #include "protocol/lmproto.h"
-#include "service/session.h"
+#include "service/session/session.h"
 
 class CNoticeDialog : public CLMDialog {
 public:

@@ -1,9 +1,12 @@
 #include "dialogs/tapecheck.h"
 
+#include "dialogs/dialoghooks.h"
+#include "dialogs/dialogthread.h"
 #include "dialogs/tapewidth.h"
 #include "framework/clientdc.h"
 #include "framework/resstring.h"
 #include "resources/resource.h"
+#include "service/session/session.h"
 
 CTapeCheck::CTapeCheck(const std::wstring& strTitle, int nSetWidth, int nLoadedWidth, int bSetWidthInMm,
                        int bLoadedWidthInMm, UINT nIDTemplate, int bLowRemain, CWnd* pParentWnd)
@@ -105,4 +108,16 @@ void CTapeCheck::OnCancel()
 {
     ReadDontShow();
     EndDialog(IDCANCEL);
+}
+
+UINT TapeCheckThreadProc(LPVOID pParam)
+{
+    auto* pSession = static_cast<CSession*>(pParam);
+    return RunDialogThread(DialogHookProc, [pSession] {
+        RunConfirmTries(pSession, ConfirmParent::None, [pSession](CWnd* pParent) {
+            return CTapeCheck(pSession->GetTitle(), pSession->m_nSetWidth, pSession->m_nLoadedWidth,
+                              pSession->m_bSetWidthInMm, pSession->m_bLoadedWidthInMm,
+                              static_cast<UINT>(pSession->m_nCheckTemplate), pSession->m_bLowRemain, pParent);
+        });
+    });
 }

@@ -42,12 +42,8 @@ enum LMCOMMAND : int32_t {
     LMCMD_SHUTDOWN = 255,
 };
 
-// True for the codes that select a branch; every other value is unknown.
-constexpr bool IsKnownCommand(int32_t code)
-{
-    return (code >= 1 && code <= 8) || (code >= 10 && code <= 15) ||
-           (code >= 17 && code <= 26) || code == 255;
-}
+// Every other value is unknown. The table of the commands, with their names
+// and layouts, is lmcommands.h.
 
 // ---------------------------------------------------------------------------
 // Window messages of the system

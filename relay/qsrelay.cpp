@@ -102,6 +102,7 @@ int WINAPI RtouResponseMessage(HRTOUSERVER server, void* hMessage, const void* r
                        Hex(hMessage), size, known ? std::to_string(command).c_str() : "?",
                        response && size >= sizeof nResult ? std::to_string(nResult).c_str() : "?");
 #endif
+        [[maybe_unused]] relay::CRecordingCallFaults faults;
         return s && s->Respond(id, response, size) ? 1 : 0;
     } catch (...) {
         return 0;
@@ -113,6 +114,7 @@ int WINAPI RtouCloseMessage(HRTOUSERVER server, void* hMessage)
     try {
         QSRELAY_RECORD("RtouCloseMessage server=%llx msg=%llx", Hex(server), Hex(hMessage));
         CRelayServer* s = FindServer(server);
+        [[maybe_unused]] relay::CRecordingCallFaults faults;
         return s && s->CloseMessage(reinterpret_cast<uintptr_t>(hMessage)) ? 1 : 0;
     } catch (...) {
         return 0;
@@ -123,8 +125,12 @@ int WINAPI RtouCloseServer(HRTOUSERVER server)
 {
     try {
         std::unique_ptr<CRelayServer> s(TakeServer(server));
-        QSRELAY_RECORD("RtouCloseServer server=%llx window_alive=%d", Hex(server),
-                       s && IsWindow(s->Window()) ? 1 : 0);
+#ifdef QSRELAY_RECORDING
+        const unsigned long failed = relay::RecordingIoAllocationsFailed();
+        QSRELAY_RECORD("RtouCloseServer server=%llx window_alive=%d%s", Hex(server),
+                       s && IsWindow(s->Window()) ? 1 : 0,
+                       failed ? (" io_allocations_failed=" + std::to_string(failed)).c_str() : "");
+#endif
         return s ? 1 : 0;
     } catch (...) {
         return 0;

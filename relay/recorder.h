@@ -17,6 +17,23 @@ std::string RecordText(const wchar_t* text);
 bool RecordingInitNull();
 // QSRELAY_CALLBACK_RESULT=<int>: the result RtouSetWindowCallback is to give.
 bool RecordingCallbackResult(int* result);
+// QSRELAY_IO_ALLOCATIONS_FAIL=<n>: the first n allocations of the I/O
+// thread that calls this, first thing, fail.
+void RecordingIoThreadStarts();
+// QSRELAY_CALL_ALLOCATIONS_FAIL=1: while this object lives, every
+// allocation of the thread that made it fails.
+class CRecordingCallFaults {
+public:
+    CRecordingCallFaults();
+    ~CRecordingCallFaults();
+    CRecordingCallFaults(const CRecordingCallFaults&) = delete;
+    CRecordingCallFaults& operator=(const CRecordingCallFaults&) = delete;
+
+private:
+    void* m_saved;
+};
+// How many allocations of I/O threads were made to fail so far.
+unsigned long RecordingIoAllocationsFailed();
 }  // namespace relay
 
 #define QSRELAY_RECORD(...) ::relay::RecordLine(__VA_ARGS__)
@@ -26,6 +43,8 @@ bool RecordingCallbackResult(int* result);
 namespace relay {
 inline bool RecordingInitNull() { return false; }
 inline bool RecordingCallbackResult(int*) { return false; }
+inline void RecordingIoThreadStarts() {}
+struct CRecordingCallFaults {};
 }  // namespace relay
 
 #define QSRELAY_RECORD(...) ((void)0)

@@ -15,7 +15,7 @@
 //         <t> RtouCloseServer server=<hex> window_alive=<0|1>
 //       and every notification posted to the window adds, just before the
 //       post (so that it comes before anything the window does with it),
-//         <t> post msg=<hex> cmd=<nCommand>
+//         <t> post msg=<hex> cmd=<nCommand> at=<hex address of the LMNOTIFY>
 //       followed by "<t> post failed msg=<hex>" if the post failed (the
 //       window is gone): that request is dropped and its client disconnected.
 //       Handles are lowercase hexadecimal without a prefix (null is 0);
@@ -26,13 +26,24 @@
 //       and registers the window only when it is 1.
 //   QSRELAY_INIT_NULL=1  RtouInitServerW returns NULL without opening
 //       anything.
+//   QSRELAY_IO_ALLOCATIONS_FAIL=<n>  the first n allocations (operator new)
+//       that each server's I/O thread makes fail with std::bad_alloc, as if
+//       memory had run out; read as the thread starts.
+//   QSRELAY_CALL_ALLOCATIONS_FAIL=1  every allocation that RtouResponseMessage
+//       or RtouCloseMessage makes inside the server fails the same way;
+//       read at each call.
+//   Once I/O threads' allocations were made to fail, the RtouCloseServer
+//   line ends with io_allocations_failed=<how many so far>. Writing a line
+//   never fails.
 #include "relay/recorder.h"
 
 #include <windows.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
+#include <new>
 #include <string>
 
 #include "base/handle.h"
@@ -62,6 +73,70 @@ bool ReadVariable(const wchar_t* name, std::wstring* value)
     return true;
 }
 
+// How many of a thread's next allocations fail, in a slot of its own; the
+// slot is made as the DLL loads, and no allocation fails before that. A
+// call's budget has no end; only the failures of the I/O threads' budgets,
+// which do, are counted.
+DWORD g_budgetSlot = TLS_OUT_OF_INDEXES;
+constexpr uintptr_t kEndless = UINTPTR_MAX;
+volatile LONG g_ioAllocationsFailed = 0;
+
+struct CBudgetSlot {
+    CBudgetSlot() { g_budgetSlot = TlsAlloc(); }
+    ~CBudgetSlot()
+    {
+        if (g_budgetSlot != TLS_OUT_OF_INDEXES)
+            TlsFree(g_budgetSlot);
+        g_budgetSlot = TLS_OUT_OF_INDEXES;
+    }
+} g_budgetSlotOwner;
+
+// Both keep the thread's last error: an allocation may come between a
+// failed call and the reading of its error.
+void* Budget()
+{
+    if (g_budgetSlot == TLS_OUT_OF_INDEXES)
+        return nullptr;
+    const DWORD error = GetLastError();
+    void* budget = TlsGetValue(g_budgetSlot);
+    SetLastError(error);
+    return budget;
+}
+
+void SetBudget(void* budget)
+{
+    if (g_budgetSlot == TLS_OUT_OF_INDEXES)
+        return;
+    const DWORD error = GetLastError();
+    TlsSetValue(g_budgetSlot, budget);
+    SetLastError(error);
+}
+
+// True, and one fewer left, when the thread's next allocation is to fail.
+bool TakeFromBudget()
+{
+    const auto left = reinterpret_cast<uintptr_t>(Budget());
+    if (left == 0)
+        return false;
+    if (left != kEndless) {
+        SetBudget(reinterpret_cast<void*>(left - 1));
+        InterlockedIncrement(&g_ioAllocationsFailed);
+    }
+    return true;
+}
+
+// The lines themselves are written whatever the budget.
+class CBudgetPause {
+public:
+    CBudgetPause() : m_saved(Budget()) { SetBudget(nullptr); }
+    ~CBudgetPause() { SetBudget(m_saved); }
+    CBudgetPause(const CBudgetPause&) = delete;
+    CBudgetPause& operator=(const CBudgetPause&) = delete;
+
+private:
+    void* m_saved;
+};
+
 std::string Format(const char* format, va_list args)
 {
     va_list copy;
@@ -80,6 +155,7 @@ std::string Format(const char* format, va_list args)
 
 void RecordLine(const char* format, ...)
 {
+    CBudgetPause pause;
     std::wstring path;
     if (!ReadVariable(L"QSRELAY_LOG", &path) || path.empty())
         return;
@@ -142,4 +218,58 @@ bool RecordingCallbackResult(int* result)
     return true;
 }
 
+void RecordingIoThreadStarts()
+{
+    std::wstring value;
+    if (!ReadVariable(L"QSRELAY_IO_ALLOCATIONS_FAIL", &value))
+        return;
+    wchar_t* end = nullptr;
+    const unsigned long count = std::wcstoul(value.c_str(), &end, 10);
+    if (end != value.c_str() && *end == L'\0' && count < kEndless)
+        SetBudget(reinterpret_cast<void*>(static_cast<uintptr_t>(count)));
+}
+
+CRecordingCallFaults::CRecordingCallFaults() : m_saved(Budget())
+{
+    std::wstring value;
+    if (ReadVariable(L"QSRELAY_CALL_ALLOCATIONS_FAIL", &value) && value == L"1")
+        SetBudget(reinterpret_cast<void*>(kEndless));
+}
+
+CRecordingCallFaults::~CRecordingCallFaults()
+{
+    SetBudget(m_saved);
+}
+
+unsigned long RecordingIoAllocationsFailed()
+{
+    return static_cast<unsigned long>(InterlockedCompareExchange(&g_ioAllocationsFailed, 0, 0));
+}
+
 }  // namespace relay
+
+// Every allocation of the recording relay comes here, so that the budgets
+// above can make any of them fail.
+void* operator new(std::size_t size)
+{
+    if (relay::TakeFromBudget())
+        throw std::bad_alloc();
+    for (;;) {
+        if (void* p = std::malloc(size ? size : 1))
+            return p;
+        std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "relay/pipename.h"
 #include "relay/recorder.h"
@@ -20,8 +21,9 @@ constexpr size_t kMaxInstances = 256;
 constexpr DWORD kDrainMs = 5000;
 
 constexpr ULONG_PTR kWakeKey = 0;
-// How often the I/O thread looks at answers whose write is in flight.
-constexpr DWORD kWritePollMs = 5;
+// How soon the I/O thread tries again to make a listening instance that it
+// could not make (no memory, no handle).
+constexpr DWORD kListenerRetryMs = 100;
 
 // Request records kept for reuse, and open messages with room made at once.
 constexpr size_t kSpareMessages = 8;
@@ -45,15 +47,33 @@ struct CRelayServer::Message {
     uint32_t hop = CHopLog::kNone;  // its record in the hop log
     LMNOTIFY notify = {};
     alignas(8) uint8_t request[LM_FRAME_BUFFER];
+
+    // Forgets the message: a notification of the record that is posted
+    // again (a stale copy, or a forged one) then names no message and
+    // leads to no request.
+    void Clear()
+    {
+        id = 0;
+        instance = nullptr;
+        answered = false;
+        hop = CHopLog::kNone;
+        notify = LMNOTIFY{};
+        std::memset(request, 0, sizeof request);
+    }
 };
 
 // One instance of the pipe: listening, then serving one client.
 struct CRelayServer::Instance {
     enum class State { Idle, Listening, Connected, Dead };
 
-    explicit Instance(HANDLE h) { pipe.Reset(h); }
+    Instance(CHandle h, CHandle written, HANDLE serverPort)
+        : pipe(std::move(h)), writeDone(std::move(written)), port(serverPort)
+    {
+    }
 
     CHandle pipe;
+    CHandle writeDone;         // set as each write ends
+    HANDLE port;               // the server's completion port
     OVERLAPPED readOv = {};   // the connect, then every read
     OVERLAPPED writeOv = {};
     State state = State::Idle;
@@ -61,10 +81,13 @@ struct CRelayServer::Instance {
     // An answer is written by the thread that gives it, without a
     // completion through the port: a write that ends at once is dealt with
     // there; one that does not (the client has not read its answers) is in
-    // flight, and the I/O thread looks at it until it has ended.
+    // flight, and the thread pool's wait on writeDone hands its end to the
+    // I/O thread.
     bool writeInFlight = false;
+    HANDLE writeWait = nullptr;  // that wait, while the write is in flight
     bool identityChecked = false;
     bool abandon = false;        // drop this client at the next turn
+    bool queued = false;         // in m_work
     uintptr_t awaiting = 0;    // the message posted for it and not yet answered
     bool holding = false;      // a further frame waits in readBuffer
     DWORD heldLength = 0;
@@ -98,21 +121,20 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
     if (guardError == ERROR_ALREADY_EXISTS)
         return nullptr;
 
-    HANDLE first = server->CreatePipeInstance(true);
-    if (first == INVALID_HANDLE_VALUE)
-        return nullptr;
-    server->m_instances.push_back(std::make_unique<Instance>(first));
-    server->m_hops.Open();
-    server->m_messages.reserve(kSpareMessages);
-    server->m_spare.reserve(kSpareMessages);
-    server->m_work.reserve(kSpareMessages);
-
     server->m_port.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
     if (!server->m_port.IsValid())
         return nullptr;
-    server->m_writeEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!server->m_writeEvent.IsValid())
+    // Room for every instance, and for the work of each, is made now: the
+    // I/O thread and the answers then hand work on without allocating.
+    server->m_instances.reserve(kMaxInstances);
+    server->m_work.reserve(kMaxInstances);
+    std::unique_ptr<Instance> first = server->NewInstance(true);
+    if (!first)
         return nullptr;
+    server->m_instances.push_back(std::move(first));
+    server->m_hops.Open();
+    server->m_messages.reserve(kSpareMessages);
+    server->m_spare.reserve(kSpareMessages);
 
     // The I/O thread keeps the DLL loaded until it has ended.
     HMODULE module = nullptr;
@@ -141,7 +163,13 @@ CRelayServer::~CRelayServer()
     }
     // Whatever is still in flight keeps its buffers: an instance whose I/O
     // never came back is let go rather than freed under the platform's feet.
+    // A write's wait goes first (waiting for a callback that runs), so that
+    // nothing posts to the port once it is closed.
     for (auto& instance : m_instances) {
+        if (instance->writeWait) {
+            UnregisterWaitEx(instance->writeWait, INVALID_HANDLE_VALUE);
+            instance->writeWait = nullptr;
+        }
         if (instance->readPending || instance->writeInFlight) {
             instance->pipe.Close();
             instance.release();
@@ -152,6 +180,15 @@ CRelayServer::~CRelayServer()
     m_messages.clear();
     m_hops.Save();
     m_start.Save();
+}
+
+std::unique_ptr<CRelayServer::Instance> CRelayServer::NewInstance(bool first)
+{
+    CHandle pipe(CreatePipeInstance(first));
+    CHandle writeDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!pipe || !writeDone)
+        return nullptr;
+    return std::unique_ptr<Instance>(new (std::nothrow) Instance(std::move(pipe), std::move(writeDone), m_port.Get()));
 }
 
 HANDLE CRelayServer::CreatePipeInstance(bool first)
@@ -231,7 +268,8 @@ bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
     if (!instance || instance->awaiting != id || instance->state != Instance::State::Connected)
         return false;
     std::memcpy(instance->writeBuffer, response, LM_RESPONSE_SIZE);
-    Write(instance);
+    if (!Write(instance))
+        return false;
     m_hops.Stamp(hop, Hop::Written);
     m_start.Stamp(StartMark::FirstWritten);
     return true;
@@ -271,7 +309,8 @@ bool CRelayServer::Post(Message& message)
     // window does with the notification.
     [[maybe_unused]] int32_t command = 0;
     std::memcpy(&command, message.request, sizeof command);
-    QSRELAY_RECORD("post msg=%llx cmd=%d", static_cast<unsigned long long>(message.id), command);
+    QSRELAY_RECORD("post msg=%llx cmd=%d at=%llx", static_cast<unsigned long long>(message.id), command,
+                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&message.notify)));
     if (PostMessageW(m_hwnd, m_msg, sizeof(LMNOTIFY), reinterpret_cast<LPARAM>(&message.notify)))
         return true;
     QSRELAY_RECORD("post failed msg=%llx", static_cast<unsigned long long>(message.id));
@@ -281,7 +320,15 @@ bool CRelayServer::Post(Message& message)
 void CRelayServer::Abandon(Instance* instance)
 {
     instance->abandon = true;
-    m_work.push_back(instance);
+    QueueWork(instance);
+}
+
+void CRelayServer::QueueWork(Instance* instance)
+{
+    if (!instance->queued) {
+        instance->queued = true;
+        m_work.push_back(instance);  // never beyond the room made at opening
+    }
     Wake();
 }
 
@@ -296,6 +343,7 @@ void CRelayServer::Wake()
 
 DWORD WINAPI CRelayServer::IoThreadEntry(void* param)
 {
+    RecordingIoThreadStarts();
     auto* server = static_cast<CRelayServer*>(param);
     HMODULE module = server->m_module;
     server->RunIoLoop();
@@ -310,7 +358,9 @@ void CRelayServer::RunIoLoop()
     try {
         IoLoop();
     } catch (...) {
-        // Out of memory: the server stops serving; closing it still works.
+        // Nothing of a turn is left to throw (a frame that finds no memory
+        // drops its client, see IoLoop); should something all the same, the
+        // server stops serving, and closing it still works.
     }
 }
 
@@ -318,10 +368,10 @@ void CRelayServer::IoLoop()
 {
     {
         CLockGuard guard(m_lock);
-        for (Instance* instance : Snapshot()) {
+        ForEachInstance([this](Instance* instance) {
             if (instance->state == Instance::State::Idle)
                 Listen(instance);
-        }
+        });
         EnsureListeners();
     }
     ULONGLONG drainEnd = 0;
@@ -332,8 +382,7 @@ void CRelayServer::IoLoop()
             if (m_stopping) {
                 if (!drainEnd) {
                     drainEnd = GetTickCount64() + kDrainMs;
-                    for (Instance* instance : Snapshot())
-                        Kill(instance);
+                    ForEachInstance([this](Instance* instance) { Kill(instance); });
                 }
                 if (m_instances.empty())
                     return;
@@ -341,20 +390,19 @@ void CRelayServer::IoLoop()
                 if (now >= drainEnd)
                     return;
                 timeout = static_cast<DWORD>(drainEnd - now);
+            } else if (m_shortOfListeners) {
+                timeout = kListenerRetryMs;
             }
         }
         DWORD bytes = 0;
         ULONG_PTR key = 0;
         OVERLAPPED* ov = nullptr;
-        if (m_writesInFlight)
-            timeout = std::min(timeout, kWritePollMs);
         const BOOL ok = GetQueuedCompletionStatus(m_port.Get(), &bytes, &key, &ov, timeout);
         const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
         if (!ov) {
             if (!ok && error != WAIT_TIMEOUT)
                 return;  // the port itself failed
             CLockGuard guard(m_lock);
-            PollWrites();
             DoQueuedWork();
             EnsureListeners();
             continue;
@@ -362,9 +410,19 @@ void CRelayServer::IoLoop()
         Instance* reread = nullptr;
         {
             CLockGuard guard(m_lock);
-            // Only reads (and connects) complete through the port.
-            reread = OnReadDone(reinterpret_cast<Instance*>(key), bytes, error);
-            PollWrites();
+            // Reads (and connects) complete through the port, and so do the
+            // ends of writes that could not end at once (OnWriteSignalled).
+            auto* instance = reinterpret_cast<Instance*>(key);
+            try {
+                if (ov == &instance->writeOv)
+                    OnWriteEnded(instance);
+                else
+                    reread = OnReadDone(instance, bytes, error);
+            } catch (const std::bad_alloc&) {
+                // No memory for what the completion needed: its client is
+                // dropped, and the others are served on.
+                Kill(instance);
+            }
             if (m_failed || (m_stopping && m_instances.empty()))
                 return;
             EnsureListeners();
@@ -477,60 +535,79 @@ CRelayServer::Instance* CRelayServer::OnReadDone(Instance* instance, DWORD bytes
     return nullptr;
 }
 
-void CRelayServer::Write(Instance* instance)
+bool CRelayServer::Write(Instance* instance)
 {
     instance->writeOv = OVERLAPPED{};
     // An event with its lowest bit set keeps the write's completion out of
-    // the port: nobody has to wake for it.
-    instance->writeOv.hEvent = reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(m_writeEvent.Get()) | 1);
+    // the port: nobody has to wake for it. The event is set all the same.
+    instance->writeOv.hEvent =
+        reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(instance->writeDone.Get()) | 1);
     DWORD written = 0;
-    if (WriteFile(instance->pipe.Get(), instance->writeBuffer, LM_RESPONSE_SIZE, &written, &instance->writeOv)) {
-        OnWritten(instance, written, ERROR_SUCCESS);
-        return;
+    if (WriteFile(instance->pipe.Get(), instance->writeBuffer, LM_RESPONSE_SIZE, &written, &instance->writeOv))
+        return OnWritten(instance, written, ERROR_SUCCESS);
+    if (GetLastError() != ERROR_IO_PENDING) {
+        // The client has gone (or is going): the answer is dropped with it.
+        Kill(instance);
+        return false;
     }
-    if (GetLastError() == ERROR_IO_PENDING) {
-        instance->writeInFlight = true;
-        ++m_writesInFlight;
-        Wake();  // the I/O thread looks at it from now on
-        return;
-    }
+    instance->writeInFlight = true;
+    if (WatchWrite(instance))
+        return true;
+    // Nothing would see the write end: it is taken back, and the client,
+    // who would wait for it, is dropped.
+    CancelIoEx(instance->pipe.Get(), &instance->writeOv);
+    DWORD bytes = 0;
+    GetOverlappedResult(instance->pipe.Get(), &instance->writeOv, &bytes, TRUE);
+    instance->writeInFlight = false;
     Kill(instance);
+    return false;
 }
 
-void CRelayServer::PollWrites()
+bool CRelayServer::WatchWrite(Instance* instance)
 {
-    if (!m_writesInFlight)
-        return;
-    for (Instance* instance : Snapshot()) {
-        if (!instance->writeInFlight || !HasOverlappedIoCompleted(&instance->writeOv))
-            continue;
-        instance->writeInFlight = false;
-        --m_writesInFlight;
-        if (instance->state == Instance::State::Dead) {
-            Reap(instance);
-            continue;
-        }
-        DWORD bytes = 0;
-        if (GetOverlappedResult(instance->pipe.Get(), &instance->writeOv, &bytes, FALSE))
-            OnWritten(instance, bytes, ERROR_SUCCESS);
-        else
-            OnWritten(instance, 0, GetLastError());
-    }
+    return RegisterWaitForSingleObject(&instance->writeWait, instance->writeDone.Get(), &OnWriteSignalled, instance,
+                                       INFINITE, WT_EXECUTEINWAITTHREAD | WT_EXECUTEONLYONCE) != FALSE;
 }
 
-void CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error)
+// The thread pool's wait thread, once, as a watched write has ended. The
+// instance stays until the I/O thread has taken the packet (writeInFlight
+// keeps it), and nothing here touches it after the post.
+VOID CALLBACK CRelayServer::OnWriteSignalled(PVOID param, BOOLEAN)
+{
+    auto* instance = static_cast<Instance*>(param);
+    PostQueuedCompletionStatus(instance->port, 0, reinterpret_cast<ULONG_PTR>(instance), &instance->writeOv);
+}
+
+void CRelayServer::OnWriteEnded(Instance* instance)
+{
+    // The wait has made its one callback; it is let go without waiting for
+    // that callback to return.
+    UnregisterWait(instance->writeWait);
+    instance->writeWait = nullptr;
+    instance->writeInFlight = false;
+    if (instance->state == Instance::State::Dead) {
+        Reap(instance);
+        return;
+    }
+    DWORD bytes = 0;
+    if (GetOverlappedResult(instance->pipe.Get(), &instance->writeOv, &bytes, FALSE))
+        OnWritten(instance, bytes, ERROR_SUCCESS);
+    else
+        OnWritten(instance, 0, GetLastError());
+}
+
+bool CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error)
 {
     if (error != ERROR_SUCCESS || bytes != LM_RESPONSE_SIZE) {
         Kill(instance);
-        return;
+        return false;
     }
     instance->awaiting = 0;
     // A client that sent its next frame before this answer went has it
     // delivered by the I/O thread, which then reads on.
-    if (instance->holding) {
-        m_work.push_back(instance);
-        Wake();
-    }
+    if (instance->holding)
+        QueueWork(instance);
+    return true;
 }
 
 void CRelayServer::IssueReadUnlocked(Instance* instance)
@@ -557,15 +634,37 @@ void CRelayServer::IssueReadUnlocked(Instance* instance)
 
 bool CRelayServer::Deliver(Instance* instance, DWORD length)
 {
-    std::unique_ptr<Message> message = NewMessage();
+    // No delivery (no handle, or no memory): the client is dropped
+    // unanswered, and serving goes on.
+    std::unique_ptr<Message> message;
+    const auto refuse = [&] {
+        if (message)
+            Recycle(std::move(message));
+        Kill(instance);
+        return false;
+    };
+    // What the message needs is had before it counts as delivered: its
+    // record, its room among the open messages and, before a window is
+    // known, its place among those waiting for one.
+    try {
+        message = NewMessage();
+        if (m_messages.size() == m_messages.capacity())
+            m_messages.reserve(std::max(kSpareMessages, 2 * m_messages.size()));
+    } catch (const std::bad_alloc&) {
+        return refuse();
+    }
     DecodeRequestFrame(instance->readBuffer, length, message->request);
     do {
-        if (!RandomHandle(&message->id)) {
-            Recycle(std::move(message));
-            Kill(instance);  // no handle, no delivery: the client is dropped unanswered
-            return false;
-        }
+        if (!RandomHandle(&message->id))
+            return refuse();
     } while (message->id == 0 || FindMessage(message->id) != m_messages.end());
+    if (!m_hwnd) {
+        try {
+            m_unposted.push_back(message->id);
+        } catch (const std::bad_alloc&) {
+            return refuse();
+        }
+    }
     message->instance = instance;
     message->hop = instance->readHop;
     message->notify.hMessage = message->id;
@@ -573,12 +672,10 @@ bool CRelayServer::Deliver(Instance* instance, DWORD length)
     message->notify.reserved = length;  // the frame's length; the monitor does not read it
 
     Message& ref = *message;
-    m_messages.push_back(std::move(message));
+    m_messages.push_back(std::move(message));  // room was made above
     instance->awaiting = ref.id;
-    if (!m_hwnd) {
-        m_unposted.push_back(ref.id);
+    if (!m_hwnd)
         return true;
-    }
     if (Post(ref)) {
         m_hops.Stamp(ref.hop, Hop::Posted);
         return true;
@@ -595,18 +692,17 @@ std::unique_ptr<CRelayServer::Message> CRelayServer::NewMessage()
         return std::make_unique<Message>();
     std::unique_ptr<Message> message = std::move(m_spare.back());
     m_spare.pop_back();
-    message->answered = false;
-    return message;
+    return message;  // cleared as it was recycled
 }
 
 void CRelayServer::Recycle(std::unique_ptr<Message> message)
 {
-    // A few records are kept for the next requests, so that serving one
+    // The record carries nothing of its message any more, kept or freed. A
+    // few records are kept for the next requests, so that serving one
     // allocates nothing; more than a burst of clients needs are freed.
-    if (m_spare.size() < kSpareMessages) {
-        message->instance = nullptr;
+    message->Clear();
+    if (m_spare.size() < kSpareMessages)
         m_spare.push_back(std::move(message));
-    }
 }
 
 CRelayServer::MessageList::iterator CRelayServer::FindMessage(uintptr_t id)
@@ -634,6 +730,7 @@ void CRelayServer::DoQueuedWork()
     while (!m_work.empty()) {
         Instance* instance = m_work.back();
         m_work.pop_back();
+        instance->queued = false;
         if (instance->state != Instance::State::Connected)
             continue;
         if (instance->abandon) {
@@ -650,11 +747,14 @@ void CRelayServer::DoQueuedWork()
 
 void CRelayServer::EnsureListeners()
 {
+    m_shortOfListeners = false;
     while (!m_stopping && m_listening < kSpareListeners && m_instances.size() < kMaxInstances) {
-        HANDLE pipe = CreatePipeInstance(false);
-        if (pipe == INVALID_HANDLE_VALUE)
+        std::unique_ptr<Instance> instance = NewInstance(false);
+        if (!instance) {
+            m_shortOfListeners = true;
             return;
-        m_instances.push_back(std::make_unique<Instance>(pipe));
+        }
+        m_instances.push_back(std::move(instance));  // within the room made at opening
         if (!Listen(m_instances.back().get()))
             return;
     }
@@ -678,19 +778,25 @@ void CRelayServer::Kill(Instance* instance)
     Reap(instance);
 }
 
-std::vector<CRelayServer::Instance*> CRelayServer::Snapshot() const
+// Calls act for every instance; act may drop the one it is given (and no
+// other).
+template <class Act>
+void CRelayServer::ForEachInstance(Act act)
 {
-    std::vector<Instance*> all;
-    for (const auto& instance : m_instances)
-        all.push_back(instance.get());
-    return all;
+    for (size_t i = 0; i < m_instances.size();) {
+        Instance* instance = m_instances[i].get();
+        act(instance);
+        if (i < m_instances.size() && m_instances[i].get() == instance)
+            ++i;
+    }
 }
 
 void CRelayServer::Reap(Instance* instance)
 {
     if (instance->state != Instance::State::Dead || instance->readPending || instance->writeInFlight)
         return;
-    m_work.erase(std::remove(m_work.begin(), m_work.end(), instance), m_work.end());
+    if (instance->queued)
+        m_work.erase(std::remove(m_work.begin(), m_work.end(), instance), m_work.end());
     auto it = std::find_if(m_instances.begin(), m_instances.end(),
                            [instance](const std::unique_ptr<Instance>& p) { return p.get() == instance; });
     if (it != m_instances.end())

@@ -10,9 +10,11 @@
 // Threads: the calls of the public interface are made from one thread (the
 // window's); the I/O thread listens and reads, woken by the completion port.
 // The answer is written by the thread that gives it, and its completion is
-// kept out of the port, so that no other thread wakes for it; only a write
+// kept out of the port, so that no other thread wakes for it. Only a write
 // that cannot end at once (a client that does not read its answers) is
-// looked at by the I/O thread until it ends. Both meet under one lock.
+// watched: a wait of the system's thread pool hands its end, whenever that
+// comes, to the I/O thread through the port; until then nothing wakes for
+// it. Both threads meet under one lock.
 #pragma once
 
 #include <windows.h>
@@ -71,6 +73,7 @@ private:
     CRelayServer() = default;
 
     HANDLE CreatePipeInstance(bool first);
+    std::unique_ptr<Instance> NewInstance(bool first);
     static DWORD WINAPI IoThreadEntry(void* param);
     void RunIoLoop();
     void IoLoop();
@@ -81,18 +84,21 @@ private:
     void IssueRead(Instance* instance);
     Instance* OnReadDone(Instance* instance, DWORD bytes, DWORD error);  // the one to read again, if any
     void IssueReadUnlocked(Instance* instance);
-    void PollWrites();
+    void OnWriteEnded(Instance* instance);
     bool Deliver(Instance* instance, DWORD length);
     void DoQueuedWork();
     void EnsureListeners();
     void Kill(Instance* instance);
     void Reap(Instance* instance);
-    std::vector<Instance*> Snapshot() const;
+    template <class Act>
+    void ForEachInstance(Act act);
 
     // Either thread, under the lock.
     using MessageList = std::vector<std::unique_ptr<Message>>;
-    void Write(Instance* instance);
-    void OnWritten(Instance* instance, DWORD bytes, DWORD error);
+    bool Write(Instance* instance);  // false when the answer is dropped
+    bool OnWritten(Instance* instance, DWORD bytes, DWORD error);
+    bool WatchWrite(Instance* instance);
+    static VOID CALLBACK OnWriteSignalled(PVOID param, BOOLEAN timedOut);
     std::unique_ptr<Message> NewMessage();
     void Recycle(std::unique_ptr<Message> message);
     MessageList::iterator FindMessage(uintptr_t id);
@@ -100,6 +106,7 @@ private:
     std::unique_ptr<Message> TakeMessage(MessageList::iterator it);
     bool Post(Message& message);
     void Abandon(Instance* instance);
+    void QueueWork(Instance* instance);
     void Wake();
     void PurgeQueuedNotifications();
 
@@ -108,7 +115,6 @@ private:
     CPipeSecurity m_security;
     CHandle m_guard;
     CHandle m_port;
-    CHandle m_writeEvent;  // named by every write, waited on by nobody
     CHandle m_thread;
     HMODULE m_module = nullptr;  // the reference the I/O thread holds
 
@@ -120,12 +126,15 @@ private:
     MessageList m_messages;
     MessageList m_spare;  // records of closed messages, for the next ones
     std::deque<uintptr_t> m_unposted;  // arrived before a window was known
-    std::vector<Instance*> m_work;     // clients to drop, held frames to deliver
+    // Clients to drop, held frames to deliver; each instance at most once,
+    // in room made for every instance as the server opens, so that handing
+    // work on never fails.
+    std::vector<Instance*> m_work;
     HWND m_hwnd = nullptr;
     UINT m_msg = 0;
     size_t m_listening = 0;
-    size_t m_writesInFlight = 0;
     bool m_stopping = false;
+    bool m_shortOfListeners = false;  // a listener could not be made: tried again soon
     bool m_failed = false;  // the I/O thread had to stop serving
     CHopLog m_hops;
     CStartLog m_start;

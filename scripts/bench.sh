@@ -6,8 +6,9 @@
 # The table goes to the screen and to build/bench-<profile>/bench.txt (with
 # the load average before and after), the samples beside it, and with
 # gnuplot (installed by scripts/setup.sh) the CDF of the monitor and its
-# floor for the round trip and for the message box in front, as
-# build/bench-<profile>/bench-cdf.png. Without gnuplot the table is all.
+# floors for the round trip and for the message box in front (the box floor
+# with and without its call-window hook), as build/bench-<profile>/bench-cdf.png.
+# Without gnuplot the table is all.
 # Options after the script's own go to bench.exe (see bench/spine/bench.cpp).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,9 +65,11 @@ unset logscale x
 set xlabel "request to box visible and in front (ms)"
 set title "message box in front"
 plot "box1-qsmon.txt" using 1:(1) smooth cnormal lw 2 title "qsmon, command 1", \
-     "box1-floor.txt" using 1:(1) smooth cnormal lw 2 title "floor, command 1", \
+     "box1-floor-hooked.txt" using 1:(1) smooth cnormal lw 2 title "floor with the hook, command 1", \
+     "box1-floor.txt" using 1:(1) smooth cnormal lw 2 dt 2 title "floor without it, command 1", \
      "box26-qsmon.txt" using 1:(1) smooth cnormal lw 2 title "qsmon, command 26", \
-     "box26-floor.txt" using 1:(1) smooth cnormal lw 2 title "floor, command 26"
+     "box26-floor-hooked.txt" using 1:(1) smooth cnormal lw 2 title "floor with the hook, command 26", \
+     "box26-floor.txt" using 1:(1) smooth cnormal lw 2 dt 2 title "floor without it, command 26"
 unset multiplot
 GNUPLOT
 echo "bench: plot in $out/bench-cdf.png"

@@ -17,29 +17,21 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-out=""
-bin=""
-wine_ready=0
-docs=0
-profile=x86_64
-while [ $# -gt 0 ]; do
-    case "$1" in
-    --out) out=$2; shift ;;
-    --bin) bin=$2; shift ;;
-    --wine-ready) wine_ready=1 ;;
-    --docs) docs=1 ;;
-    --profile)
-        profile=$2; shift
-        case "$profile" in x86_64|i686) ;; *) echo "gallery: unknown profile $profile (x86_64 or i686)" >&2; exit 2 ;; esac
-        ;;
-    *) sed -n '6,14s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
-    esac
-    shift
-done
-
 source "$root/scripts/monitor-lib.sh"
+out=""
+docs=0
+# The options of this job beside those of every job (qs_job_options).
+job_option() {
+    case "$1" in
+    --out) out=$2; QS_OPT_TOOK_VALUE=1 ;;
+    --docs) docs=1 ;;
+    *) return 1 ;;
+    esac
+}
+qs_job_options gallery 6,14 "$@"
+profile=$QS_OPT_PROFILE
 [ -n "$out" ] || { out="$root/build/gallery"; [ "$profile" = i686 ] && out+="-i686"; }
-qs_job_setup "$bin" "$wine_ready" virtual "$profile" || exit 1
+qs_job_setup "$QS_OPT_BIN" "$QS_OPT_WINE_READY" virtual "$profile" || exit 1
 # Under an emulated 32-bit Wine every program start costs about a second.
 slow=1
 [ "$profile" = i686 ] && slow=3

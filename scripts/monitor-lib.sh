@@ -2,7 +2,9 @@
 # QSMON started under Wine. Requests go through the relay's sender side with
 # qssend; qsoperator stands in for the person at the screen.
 #
-#   qs_job_setup BIN WINE-READY DISPLAY-KIND
+#   qs_job_options NAME USAGE ARGS
+#                                reads the script's options; see below
+#   qs_job_setup BIN WINE-READY DISPLAY-KIND PROFILE
 #                                builds the programs (when BIN is empty) and
 #                                starts Wine; see below
 #   qs_monitor_start NAME        starts qsmon.exe on relay server NAME
@@ -49,6 +51,44 @@ QS_OPERATOR_FAILURES=0
 QS_RESPONSE=""           # the last response (qssend's JSON), or empty
 
 QS_JOB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# qs_job_options NAME USAGE ARGS: reads the options of the script that
+# sourced this file.
+#   NAME   the script's name in its messages
+#   USAGE  the lines of the script's header comment that tell its usage, as
+#          a sed range (14,27), printed when an option is not known
+# The options every job takes set QS_OPT_PROFILE (--profile: x86_64, the
+# default, or i686), QS_OPT_BIN (--bin DIR) and QS_OPT_WINE_READY
+# (--wine-ready: 1). Any other option goes to the script's own
+# job_option OPTION [VALUE...], which fails on an option it does not know and
+# sets QS_OPT_TOOK_VALUE=1 when it took the word after the option as well.
+# An unknown option or profile ends the script with exit status 2.
+qs_job_options() {
+    local name=$1 usage=$2
+    shift 2
+    QS_OPT_PROFILE=x86_64
+    QS_OPT_BIN=""
+    QS_OPT_WINE_READY=0
+    while [ $# -gt 0 ]; do
+        case "$1" in
+        --bin) QS_OPT_BIN=$2; shift ;;
+        --wine-ready) QS_OPT_WINE_READY=1 ;;
+        --profile)
+            QS_OPT_PROFILE=$2; shift
+            case "$QS_OPT_PROFILE" in
+            x86_64|i686) ;;
+            *) echo "$name: unknown profile $QS_OPT_PROFILE (x86_64 or i686)" >&2; exit 2 ;;
+            esac
+            ;;
+        *)
+            QS_OPT_TOOK_VALUE=0
+            job_option "$@" || { sed -n "${usage}s/^# \{0,1\}//p" "$0" >&2; exit 2; }
+            [ "$QS_OPT_TOOK_VALUE" = 0 ] || shift
+            ;;
+        esac
+        shift
+    done
+}
 
 # qs_job_setup BIN WINE-READY DISPLAY-KIND PROFILE
 #   BIN          the folder of qsmon.exe, qssend.exe and qsoperator.exe; when

@@ -28,26 +28,20 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+source "$root/scripts/monitor-lib.sh"
 mode=""
 pictures=""
-bin=""
-wine_ready=0
-profile=x86_64
-while [ $# -gt 0 ]; do
+# The options of this job beside those of every job (qs_job_options).
+job_option() {
     case "$1" in
     --display) mode=display ;;
     --headless) mode=headless ;;
-    --pictures) pictures=$2; shift ;;
-    --bin) bin=$2; shift ;;
-    --wine-ready) wine_ready=1 ;;
-    --profile)
-        profile=$2; shift
-        case "$profile" in x86_64|i686) ;; *) echo "run: unknown profile $profile (x86_64 or i686)" >&2; exit 2 ;; esac
-        ;;
-    *) sed -n '14,27s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    --pictures) pictures=$2; QS_OPT_TOOK_VALUE=1 ;;
+    *) return 1 ;;
     esac
-    shift
-done
+}
+qs_job_options run 14,27 "$@"
+profile=$QS_OPT_PROFILE
 if [ "$mode" = display ] && [ -z "${DISPLAY:-}" ]; then
     echo "run: --display needs DISPLAY" >&2
     exit 2
@@ -56,10 +50,9 @@ if [ -z "$mode" ]; then
     if [ -n "${DISPLAY:-}" ] && [ -z "${QS_FORCE_XVFB:-}" ]; then mode=display; else mode=headless; fi
 fi
 
-source "$root/scripts/monitor-lib.sh"
 [ "$mode" = headless ] && display=virtual || display=own
 [ -n "$pictures" ] || { pictures="$root/build/session"; [ "$profile" = i686 ] && pictures+="-i686"; }
-qs_job_setup "$bin" "$wine_ready" "$display" "$profile" || exit 1
+qs_job_setup "$QS_OPT_BIN" "$QS_OPT_WINE_READY" "$display" "$profile" || exit 1
 # Under an emulated 32-bit Wine every program start costs about a second.
 slow=1
 [ "$profile" = i686 ] && slow=3

@@ -21,35 +21,35 @@ step() { step_start=$SECONDS; echo; echo "== $1"; }
 step_done() { steps+=("$(printf '%-22s %4d s  %s' "$1" $((SECONDS - step_start)) "${2:-}")"); }
 report_times() {
     echo
-    echo "time per step:"
+    echo "time per step (the suites run beside the builds that follow theirs):"
     printf '  %s\n' "${steps[@]}"
+    printf '  %-22s %4d s\n' "the whole run" "$SECONDS"
 }
 
 step "set-up"
 bash "$root/scripts/setup.sh" || exit 1
 step_done set-up
 
-builds=()
+windows=()
+host=0
 for s in "${suites[@]}"; do
     case "$s" in
-    x86_64|i686) builds+=("$s") ;;
-    host) ;;
+    x86_64|i686) windows+=("$s") ;;
+    host) host=1 ;;
     *) echo "test: unknown profile $s (x86_64, i686 or host)" >&2; exit 2 ;;
     esac
 done
-# the host's static checks read both Windows builds
-[[ " ${suites[*]} " == *" host "* ]] && builds=(x86_64 i686)
-[[ " ${suites[*]} " == *" host "* ]] && builds+=(host)
-for b in "${builds[@]}"; do
-    step "build $b"
-    bash "$root/scripts/build.sh" "$b" || { report_times; exit 1; }
-    step_done "build $b"
-done
 
-sessions=()
+# The Wine sessions of each suite's lanes (scripts/wine-lane.sh), whatever
+# ctest's fixtures left running.
+suite_builds=()
 stop_sessions() {
-    local f
-    for f in "${sessions[@]}"; do bash "$root/scripts/wine-session.sh" stop "$f"; done
+    local b f
+    for b in "${suite_builds[@]}"; do
+        for f in "$b"/wine-session*.env; do
+            [ -f "$f" ] && bash "$root/scripts/wine-session.sh" stop "$f"
+        done
+    done
 }
 trap stop_sessions EXIT
 
@@ -67,38 +67,57 @@ ctest_run() {
     echo $((SECONDS - t0)) > "$log.time"
 }
 
-# The Windows suites of the two profiles run side by side: each has its own
-# display, prefix and server, and much of a UI test's time is spent waiting
-# (QS_SERIAL_SUITES=1 runs them one after the other). Every test runs once: a
-# failure counts. A test that reached its time limit shows in ctest's log
-# where each Wine thread waited (wine-test.sh).
-windows=()
-for s in "${suites[@]}"; do [ "$s" = host ] || windows+=("$s"); done
-step "Windows tests: ${windows[*]:-none}"
-jobs_started=()
-for s in "${windows[@]}"; do
-    # The build's Wine session, started here so that a session that cannot
-    # start is told apart from a failed test; ctest's fixture ends it after
-    # the last test.
-    session="$root/build/$s/wine-session.env"
-    sessions+=("$session")
+# The Windows suites of the two profiles run side by side: each has Wine
+# sessions of its own (displays, prefixes, servers), and much of a UI test's
+# time is spent waiting. Each starts as soon as its build is done, the
+# standard profile's first (its suite is the longest), while the next build
+# runs beside it at a lower priority (QS_SERIAL_SUITES=1 runs each suite
+# alone). Every test runs once: a failure counts. A test that reached its
+# time limit shows in ctest's log where each Wine thread waited
+# (wine-test.sh).
+start_suite() {
+    local s=$1
+    # The build's first Wine session (lane 0), started here so that a
+    # session that cannot start is told apart from a failed test; ctest's
+    # fixtures start the other lanes and end them all after the last test.
+    suite_builds+=("$root/build/$s")
     # A session that cannot start fails its own suite only: ending the run
     # here would stop the other profile's session under its running tests.
-    if ! bash "$root/scripts/wine-session.sh" start "$s" "$session"; then
+    if ! bash "$root/scripts/wine-session.sh" start "$s" "$root/build/$s/wine-session.env"; then
         echo "[$s] its Wine session did not start: the suite fails" | tee "$root/build/$s.ctest.log"
         echo 0 > "$root/build/$s.ctest.log.time"
-        continue
+        return
     fi
     ctest_run "$s" "$root/build/$s.ctest.log" ${QS_CTEST_ARGS:-} &
     jobs_started+=($!)
     [ -n "${QS_SERIAL_SUITES:-}" ] && wait "$!"
+}
+
+builds=()
+for p in i686 x86_64; do
+    # the host's static checks read both Windows builds
+    [[ " ${windows[*]} " == *" $p "* ]] || [ "$host" = 1 ] && builds+=("$p")
+done
+[ "$host" = 1 ] && builds+=(host)
+jobs_started=()
+for b in "${builds[@]}"; do
+    step "build $b"
+    niceness=0
+    [ ${#jobs_started[@]} -gt 0 ] && niceness=10
+    if ! nice -n "$niceness" bash "$root/scripts/build.sh" "$b"; then
+        [ ${#jobs_started[@]} -gt 0 ] && kill "${jobs_started[@]}" 2>/dev/null
+        report_times
+        exit 1
+    fi
+    step_done "build $b"
+    [[ " ${windows[*]} " == *" $b "* ]] && { step "tests $b (beside what follows)"; start_suite "$b"; }
 done
 wait "${jobs_started[@]}" 2>/dev/null
 for s in "${windows[@]}"; do
     steps+=("$(printf '%-22s %4d s' "tests $s" "$(cat "$root/build/$s.ctest.log.time" 2>/dev/null || echo 0)")")
 done
 
-if [[ " ${suites[*]} " == *" host "* ]]; then
+if [ "$host" = 1 ]; then
     step "tests host"
     ctest_run host "$root/build/host.ctest.log" ${QS_CTEST_ARGS:-}
     step_done "tests host"

@@ -32,11 +32,15 @@ qs_wine_profile() {
     esac
     export QS_PROFILE
     if [ "${QS_WINE_SESSION:-}" != "$QS_PROFILE" ]; then
-        # each profile its own prefix: a 64-bit and a 32-bit Wine cannot share one
+        # each profile its own prefix: a 64-bit and a 32-bit Wine cannot share
+        # one; and each lane of a build's tests (QS_WINE_LANE, 0 unless set:
+        # scripts/wine-lane.sh) its own
+        local lane=""
+        [ "${QS_WINE_LANE:-0}" = 0 ] || lane=".$QS_WINE_LANE"
         if [ "$QS_PROFILE" = i686 ]; then
-            export WINEPREFIX=${QS_WINEPREFIX_I686:-$QS_ROOT/build/wineprefix-i686}
+            export WINEPREFIX=${QS_WINEPREFIX_I686:-$QS_ROOT/build/wineprefix-i686}$lane
         else
-            export WINEPREFIX=${QS_WINEPREFIX:-$QS_ROOT/build/wineprefix}
+            export WINEPREFIX=${QS_WINEPREFIX:-$QS_ROOT/build/wineprefix}$lane
         fi
     fi
 }

@@ -58,11 +58,69 @@ _qs_i686_in_chroot() {
         LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
 }
 
+# _qs_i686_mirror [ROOT]: the Debian archive that the machine's apt sources
+# name (under ROOT, / unless given), for debootstrap: the first enabled "deb"
+# entry of sources.list, then of sources.list.d/*.list, then of
+# sources.list.d/*.sources (one-line and deb822 entries), whose suite is a
+# Debian one (sid, unstable, testing, stable, oldstable, or the machine's own
+# codename on Debian; not -security, -updates and the like) with the main
+# component, at an http, https, ftp or file address. Prints nothing and
+# fails when the sources name none.
 _qs_i686_mirror() {
-    local m=""
-    m=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-    [ -n "$m" ] || m=$(awk '$1 == "deb" && $3 !~ /security/ {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
-    echo "${m:-http://deb.debian.org/debian}"
+    local root=${1:-} id="" codename="" f deb822 m
+    if [ -r "$root/etc/os-release" ]; then
+        id=$(sed -n 's/^ID="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$root/etc/os-release")
+        codename=$(sed -n 's/^VERSION_CODENAME="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$root/etc/os-release")
+    fi
+    local suites=" sid unstable testing stable oldstable "
+    [ "$id" = debian ] && [ -n "$codename" ] && suites+="$codename "
+    for f in "$root/etc/apt/sources.list" "$root"/etc/apt/sources.list.d/*.list \
+        "$root"/etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        deb822=0
+        [[ "$f" == *.sources ]] && deb822=1
+        m=$(awk -v suites="$suites" -v deb822=$deb822 '
+            function usable(uri, suite, comps) {
+                return uri ~ /^(https?|ftp|file):\/\// && index(suites, " " suite " ") > 0 &&
+                       index(" " comps " ", " main ") > 0
+            }
+            # deb822: a stanza ends at a blank line; fields may go on over
+            # lines that begin with white space.
+            function stanza(   nu, ns, i, j, u, s) {
+                if (!found && (" " f["types"] " ") ~ / deb / && tolower(f["enabled"]) !~ /^ *no *$/) {
+                    nu = split(f["uris"], u, " "); ns = split(f["suites"], s, " ")
+                    for (i = 1; i <= nu && !found; i++)
+                        for (j = 1; j <= ns && !found; j++)
+                            if (usable(u[i], s[j], f["components"])) { print u[i]; found = 1 }
+                }
+                split("", f); key = ""
+            }
+            deb822 && /^#/ { next }
+            deb822 && /^[ \t]*$/ { stanza(); next }
+            deb822 && /^[ \t]/ { if (key != "") f[key] = f[key] " " $0; next }
+            deb822 {
+                key = tolower(substr($0, 1, index($0, ":") - 1))
+                f[key] = substr($0, index($0, ":") + 1)
+                next
+            }
+            found { next }
+            {
+                sub(/#.*/, "")
+                if ($1 != "deb") next
+                i = 2
+                if ($i ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
+                comps = ""
+                for (k = i + 2; k <= NF; k++) comps = comps " " $k
+                if (usable($i, $(i + 1), comps)) { print $i; found = 1 }
+            }
+            END { if (deb822) stanza() }
+        ' "$f")
+        if [ -n "$m" ]; then
+            printf '%s\n' "$m"
+            return 0
+        fi
+    done
+    return 1
 }
 
 _qs_i686_packages() {
@@ -100,7 +158,13 @@ qs_i686_provision() {
                 fi
                 rm -rf --one-file-system "$QS_I686_CHROOT"
             fi
-            local mirror; mirror=$(_qs_i686_mirror)
+            local mirror
+            mirror=$(_qs_i686_mirror) || {
+                _qs_i686_log "the apt sources of this machine name no Debian archive to build the chroot from" \
+                    "(/etc/apt/sources.list, /etc/apt/sources.list.d/*.list or *.sources: an enabled deb entry of" \
+                    "a Debian suite such as sid or stable with the main component); add one and run the set-up again"
+                exit 1
+            }
             _qs_i686_log "debootstrap: a minimal Debian sid at $QS_I686_CHROOT from $mirror (1-2 min)"
             debootstrap --variant=minbase sid "$QS_I686_CHROOT" "$mirror" > "$QS_I686_HOME/debootstrap.log" 2>&1 || {
                 tail -20 "$QS_I686_HOME/debootstrap.log" >&2

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # A Wine session of one profile that outlives this script: a virtual display,
 # the profile's prefix with a persistent server and its services, and (i686)
-# the 32-bit Wine's mounts held. ctest starts and ends one around the Windows
-# tests of a build (a fixture), and scripts/wine-run.sh joins it through the
-# session file.
+# the 32-bit Wine's mounts held. ctest starts and ends one for each lane of
+# a build's Windows tests (fixtures), and scripts/wine-run.sh joins it
+# through the session file.
 #
-#   wine-session.sh start PROFILE FILE   (nothing when FILE's session lives)
+#   wine-session.sh start PROFILE FILE [LANE]   (nothing when FILE's session lives)
 #   wine-session.sh stop FILE
+#
+# LANE (0 unless given) picks the prefix: each lane of a build's tests has a
+# prefix of its own (scripts/wine-lane.sh).
 #
 # The build's bin/qs_desktop_keeper.exe beside FILE, when it is there, is
 # started in the session and left running until it stops: Wine closes a
@@ -22,8 +25,9 @@ alive() {
 
 case "${1:-}" in
 start)
-    [ $# -eq 3 ] || { echo "usage: wine-session.sh start PROFILE FILE" >&2; exit 2; }
+    [ $# -eq 3 ] || [ $# -eq 4 ] || { echo "usage: wine-session.sh start PROFILE FILE [LANE]" >&2; exit 2; }
     profile=$2 file=$3
+    export QS_WINE_LANE=${4:-0}
     alive "$file" && exit 0
     [ "$profile" = i686 ] && { bash "$here/setup.sh" --i686-only || exit 1; }
     # The holder: a process that lives as long as the session, so that the
@@ -34,6 +38,16 @@ start)
     QS_PROFILE=$profile
     source "$here/wine-env.sh" || exit 1
     unset QS_WINE_SESSION
+    # Another lane's prefix begins as a copy of lane 0's, when that one is
+    # there: making a prefix anew takes a minute and more under emulation.
+    # The copy's own settings are applied again, and Wine's note of its
+    # server is not copied.
+    first=${WINEPREFIX%".$QS_WINE_LANE"}
+    if [ "$QS_WINE_LANE" != 0 ] && [ ! -f "$WINEPREFIX/system.reg" ] && [ -f "$first/system.reg" ]; then
+        rm -rf "$WINEPREFIX"
+        cp -a "$first" "$WINEPREFIX" && rm -f "$WINEPREFIX"/.qsmon-* "$WINEPREFIX/wineserver" ||
+            rm -rf "$WINEPREFIX"
+    fi
     # A start that fails half-way leaves nothing running: its display, its
     # server and its hold on the 32-bit chroot go with the holder.
     QS_FORCE_XVFB=1 qs_wine_start </dev/null >/dev/null || { qs_wine_stop; kill "$holder"; exit 1; }

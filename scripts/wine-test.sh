@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs one Windows test program under the Wine of its profile; ctest starts
-# every Windows test through this script (the build's emulator).
+# every Windows test through scripts/wine-lane.sh and this script (the
+# build's emulator).
 #
-#   wine-test.sh PROFILE SESSION-FILE PROGRAM [ARGS...]
+#   wine-test.sh PROFILE PROGRAM [ARGS...]
 #
-# The program joins the build's Wine session that SESSION-FILE describes
+# The program joins the Wine session that QS_WINE_SESSION_FILE describes
 # (scripts/wine-session.sh) while it lives, and starts one of its own
 # otherwise (scripts/wine-run.sh).
 #
@@ -15,10 +16,9 @@
 # (scripts/wine-backtraces.sh), so that the log of a test that hangs shows
 # where each program waits, the test's own and the monitor's alike.
 set -u
-[ $# -ge 3 ] || { echo "usage: wine-test.sh PROFILE SESSION-FILE PROGRAM [ARGS...]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: wine-test.sh PROFILE PROGRAM [ARGS...]" >&2; exit 2; }
 profile=$1
-export QS_WINE_SESSION_FILE=$2
-shift 2
+shift
 run=(bash "$(dirname "$0")/wine-run.sh" "$profile")
 
 # The program's output reaches ctest through two relays of ours. A process

@@ -5,16 +5,8 @@
 
 #include <string>
 
+#include "protocol/lmcommands.h"
 #include "protocol/lmproto.h"
-
-// Which fields of the response follow nResult.
-enum class ResponseLayout {
-    None,            // nResult only
-    Answer,          // nAnswer
-    AnswerIdentity,  // nAnswer, bIdentity; the names when bIdentity is 1
-    Identity,        // szQueryComputer, szQueryUser
-    Status,          // nStatus
-};
 
 // Appends nResult and the layout's fields to the object being written in
 // json (support/json.h).

@@ -11,10 +11,11 @@
 # test, in gtest-xml/ of the build folder: scripts/test_report.py reports
 # every case from it. TIMEOUT is the limit of the whole program (or shard).
 #
-# DESKTOP marks programs that need the display and the foreground: they take
-# a lock so that they never overlap. Every Windows test needs the build's
-# Wine session (the fixture below): a display, the profile's prefix, a
-# persistent server and the desktop keeper (tests/desktopkeeper).
+# DESKTOP marks programs that need the display and the foreground: each runs
+# in a Wine session of its own, where no other desktop test runs meanwhile.
+# Every Windows test needs the build's Wine sessions (the fixtures below):
+# each a display, a prefix, a persistent server and the desktop keeper
+# (tests/desktopkeeper).
 #
 # The standard profile's Wine may be emulated (qemu-i386): every process
 # start and every instruction cost several times more, so its time limits
@@ -24,26 +25,50 @@ if(QSMON_PROFILE STREQUAL "standard")
 else()
     set(QSMON_WINE_PROFILE x86_64)
 endif()
+# The build's Wine sessions, one per lane (scripts/wine-lane.sh): lane 0
+# runs the tests that need no display of their own, and every lane runs one
+# desktop test at a time. ctest hands out the lanes as the resource
+# "desktops" of desktops.json, which the test presets name.
+set(QSMON_DESKTOPS 2 CACHE STRING "Wine sessions of the Windows tests, each running one desktop test at a time")
 set(QSMON_WINE_SESSION_FILE ${CMAKE_BINARY_DIR}/wine-session.env)
-set(QSMON_WINE_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh ${QSMON_WINE_PROFILE} ${QSMON_WINE_SESSION_FILE})
+set(QSMON_WINE_LANE ${CMAKE_SOURCE_DIR}/scripts/wine-lane.sh ${QSMON_WINE_SESSION_FILE})
+set(QSMON_WINE_EMULATOR ${QSMON_WINE_LANE} ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh ${QSMON_WINE_PROFILE})
 
-add_test(NAME wine.session.start
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh start ${QSMON_WINE_PROFILE} ${QSMON_WINE_SESSION_FILE})
-add_test(NAME wine.session.stop
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh stop ${QSMON_WINE_SESSION_FILE})
-set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
-set_tests_properties(wine.session.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
-
-# qs_wine_test_props(OUT TIMEOUT [DESKTOP]): the properties of a Windows
-# test: the build's Wine session, a time limit scaled for the profile (also
-# told to the test as QS_TEST_TIMEOUT), and the desktop lock.
-function(qs_wine_test_props out timeout)
-    math(EXPR limit "${timeout} * ${QSMON_TIMEOUT_SCALE}")
-    set(props TIMEOUT ${limit} FIXTURES_REQUIRED wine ENVIRONMENT QS_TEST_TIMEOUT=${limit})
-    if("DESKTOP" IN_LIST ARGN)
-        list(APPEND props RESOURCE_LOCK desktop LABELS desktop)
+math(EXPR last_lane "${QSMON_DESKTOPS} - 1")
+set(desktops "")
+foreach(lane RANGE ${last_lane})
+    set(file ${QSMON_WINE_SESSION_FILE})
+    if(lane GREATER 0)
+        set(file ${CMAKE_BINARY_DIR}/wine-session.${lane}.env)
+        string(APPEND desktops ", ")
     endif()
-    set(${out} ${props} PARENT_SCOPE)
+    string(APPEND desktops "{\"id\": \"${lane}\", \"slots\": 1}")
+    add_test(NAME wine.session.start.${lane}
+        COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh start ${QSMON_WINE_PROFILE} ${file} ${lane})
+    add_test(NAME wine.session.stop.${lane}
+        COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh stop ${file})
+    set_tests_properties(wine.session.start.${lane} PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
+    set_tests_properties(wine.session.stop.${lane} PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/desktops.json
+    "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"desktops\": [${desktops}]}]}\n")
+
+# qs_wine_test(TEST TIMEOUT [DESKTOP]): gives a Windows test its
+# properties: the build's Wine sessions, a time limit scaled for the profile
+# (also told to the test as QS_TEST_TIMEOUT), and, for a test that needs the
+# display and the foreground, a desktop of its own.
+function(qs_wine_test test timeout)
+    math(EXPR limit "${timeout} * ${QSMON_TIMEOUT_SCALE}")
+    # The longest first (ctest's order before it has times of its own): a
+    # limit is set in proportion to how long the test takes.
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${limit} COST ${timeout})
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED wine)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT QS_TEST_TIMEOUT=${limit})
+    if("DESKTOP" IN_LIST ARGN)
+        set_property(TEST ${test} APPEND PROPERTY RESOURCE_GROUPS desktops:1)
+        set_property(TEST ${test} APPEND PROPERTY LABELS desktop)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT QS_TEST_DESKTOP=1)
+    endif()
 endfunction()
 
 function(qs_add_gtest)
@@ -58,10 +83,9 @@ function(qs_add_gtest)
     target_link_libraries(${T_NAME} PRIVATE gtest_main ${T_LIBS})
     target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${QSMON_WINE_EMULATOR}")
+    set(desktop)
     if(T_DESKTOP)
-        qs_wine_test_props(props ${T_TIMEOUT} DESKTOP)
-    else()
-        qs_wine_test_props(props ${T_TIMEOUT})
+        set(desktop DESKTOP)
     endif()
     math(EXPR last "${T_SHARDS} - 1")
     foreach(shard RANGE ${last})
@@ -73,7 +97,7 @@ function(qs_add_gtest)
         # started in bin/.
         add_test(NAME ${test} COMMAND ${T_NAME} --gtest_output=xml:../gtest-xml/${test}.xml
             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-        set_tests_properties(${test} PROPERTIES ${props})
+        qs_wine_test(${test} ${T_TIMEOUT} ${desktop})
         set_property(TEST ${test} APPEND PROPERTY LABELS gtest)
         if(T_SHARDS GREATER 1)
             set_property(TEST ${test} APPEND PROPERTY

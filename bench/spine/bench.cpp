@@ -2,17 +2,22 @@
 // run, the project and the floor interleaved in rounds so that the
 // machine's noise hits both alike. Prints one table (or, with --json, the
 // same as JSON):
-//  - the round trip of command 8 on a held connection, against a bare
-//    message-mode pipe echo in another process (bench_floor_echo) and
-//    against the same echo delivered through a window (bench_floor_window);
+//  - the round trip of command 8 on a held connection, against the echo
+//    of a message-mode pipe delivered through a window (bench_floor_window),
+//    as the monitor delivers every request, with a bare echo in another
+//    process (bench_floor_echo) beside it;
 //  - start-up to the first answered request, against bench_floor_window
 //    (a window and a pipe server);
 //  - request to message box visible and in the foreground (commands 1 and
 //    26, another program holding the foreground), against a program that
-//    shows a MessageBox on a thread of its own (bench_floor_msgbox);
+//    shows a MessageBox on a thread of its own with a call-window hook on
+//    it, as the monitor's dialog threads have (bench_floor_msgbox with
+//    QS_FLOOR_HOOK=1), with the same thread unhooked beside it;
 //  - where the time of a round trip goes, hop by hop (no floor);
 //  - the monitor's handles, threads and private bytes after many requests
 //    and many jobs, against the same after warm-up.
+// A row's ratio and goal are taken against its first floor; a second floor,
+// where there is one, is printed beside it.
 // Every program is started from this program's folder; the monitor and the
 // floors are reached through the relay's sender side alike.
 //
@@ -26,6 +31,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/spine/box_timing.h"
@@ -47,6 +53,12 @@ namespace {
 using bench::Figure;
 using bench::NowUs;
 using bench::Percentile;
+
+// The floors as the figures name them.
+constexpr const char* kEchoFloor = "bench_floor_echo";
+constexpr const char* kWindowFloor = "bench_floor_window";
+constexpr const char* kBoxFloor = "bench_floor_msgbox";
+constexpr const char* kHookedBoxFloor = "bench_floor_msgbox QS_FLOOR_HOOK=1";
 
 struct Options {
     int requests = 5000;  // round trips per server
@@ -262,6 +274,12 @@ std::string Thousands(int n)
     return s;
 }
 
+// "median" for the 50th percentile, else "p90" and the like.
+std::string PercentileName(double p)
+{
+    return p == 50 ? "median" : "p" + std::to_string(int(p));
+}
+
 int Fail(const char* what)
 {
     std::fprintf(stderr, "bench: %s\n", what);
@@ -313,16 +331,12 @@ int wmain(int argc, wchar_t** argv)
     save(L"roundtrip-qsmon.txt", rtMonitor);
     save(L"roundtrip-echo.txt", rtEcho);
     save(L"roundtrip-window.txt", rtWindow);
-    figures.push_back({"round trip of command 8, median", "us", Percentile(rtMonitor, 50), Percentile(rtEcho, 50),
-                       1.3, "bench_floor_echo"});
-    figures.push_back({"round trip of command 8, p99", "us", Percentile(rtMonitor, 99), Percentile(rtEcho, 99), 2.0,
-                       "bench_floor_echo"});
-    figures.push_back({"round trip of command 8, median (window floor)", "us", Percentile(rtMonitor, 50),
-                       Percentile(rtWindow, 50), 1.1, "bench_floor_window"});
-    figures.push_back({"round trip of command 8, p99 (window floor)", "us", Percentile(rtMonitor, 99),
-                       Percentile(rtWindow, 99), 0, "bench_floor_window"});
+    for (const auto& [p, goal] : {std::pair{50.0, 1.1}, std::pair{99.0, 2.0}})
+        figures.push_back(Figure{"round trip of command 8, " + PercentileName(p), "us", Percentile(rtMonitor, p),
+                                 Percentile(rtWindow, p), goal, kWindowFloor}
+                              .Beside(Percentile(rtEcho, p), kEchoFloor));
     figures.push_back({"round trip, window floor / echo floor, median", "us", Percentile(rtWindow, 50),
-                       Percentile(rtEcho, 50), 0, "bench_floor_echo"});
+                       Percentile(rtEcho, 50), 0, kEchoFloor});
 
     if (o.hops > 0 && !bench::MeasureHops(o.hops, figures))
         std::fprintf(stderr, "bench: no hops: the monitor's relay wrote no hop log\n");
@@ -345,16 +359,16 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     figures.push_back({"start-up to the first answer, median", "ms", Percentile(startMonitor, 50),
-                       Percentile(startFloor, 50), 1.1, "bench_floor_window"});
+                       Percentile(startFloor, 50), 1.1, kWindowFloor});
     figures.push_back({"start-up to the pipe taking a client, median", "ms", Percentile(connectMonitor, 50),
-                       Percentile(connectFloor, 50), 0, "bench_floor_window"});
+                       Percentile(connectFloor, 50), 0, kWindowFloor});
     if (!marksMonitor.empty() && !marksFloor.empty())
         bench::AddStartMarks(marksMonitor, marksFloor, figures);
     else if (o.starts > 0)
         std::fprintf(stderr, "bench: no start-up breakdown: the start marks were not written\n");
     if (o.starts > 0) {
         figures.push_back({"modules loaded at the first answer", "count", double(modulesMonitor.size()),
-                           double(modulesFloor.size()), 0, "bench_floor_window"});
+                           double(modulesFloor.size()), 0, kWindowFloor});
         std::wstring extra;
         for (const std::wstring& name : modulesMonitor)
             if (!modulesFloor.count(name))
@@ -379,9 +393,9 @@ int wmain(int argc, wchar_t** argv)
             return 1;
         }
         for (int32_t command : {LMCMD_MSGBOX, LMCMD_MSGBOXFOREGROUND}) {
-            std::vector<double> ours, floor, hooked, oursCreated;
+            std::vector<double> ours, unhooked, hooked, oursCreated;
             qsui::QsmonProcess* servers[] = {&monitor, &boxFloor, &hookedFloor};
-            std::vector<double>* times[] = {&ours, &floor, &hooked};
+            std::vector<double>* times[] = {&ours, &unhooked, &hooked};
             for (int i = 0; i < o.boxes; ++i) {
                 for (int k = 0; k < 3; ++k) {
                     const int which = (i + k) % 3;
@@ -395,15 +409,16 @@ int wmain(int argc, wchar_t** argv)
             }
             const std::string c = std::to_string(command);
             save(command == LMCMD_MSGBOX ? L"box1-qsmon.txt" : L"box26-qsmon.txt", ours);
-            save(command == LMCMD_MSGBOX ? L"box1-floor.txt" : L"box26-floor.txt", floor);
-            figures.push_back({"command " + c + ": box visible and in front, median", "ms", Percentile(ours, 50),
-                               Percentile(floor, 50), 1.2, "bench_floor_msgbox"});
-            figures.push_back({"command " + c + ": box visible and in front, p90", "ms", Percentile(ours, 90),
-                               Percentile(floor, 90), 0, "bench_floor_msgbox"});
+            save(command == LMCMD_MSGBOX ? L"box1-floor.txt" : L"box26-floor.txt", unhooked);
+            save(command == LMCMD_MSGBOX ? L"box1-floor-hooked.txt" : L"box26-floor-hooked.txt", hooked);
+            for (const auto& [p, goal] : {std::pair{50.0, 1.2}, std::pair{90.0, 0.0}})
+                figures.push_back(Figure{"command " + c + ": box visible and in front, " + PercentileName(p), "ms",
+                                         Percentile(ours, p), Percentile(hooked, p), goal, kHookedBoxFloor}
+                                      .Beside(Percentile(unhooked, p), kBoxFloor));
             figures.push_back({"command " + c + ": box window exists (ours), median", "ms",
                                Percentile(oursCreated, 50), 0, 0, ""});
             figures.push_back({"command " + c + ": floor with a call-window hook, median", "ms",
-                               Percentile(hooked, 50), Percentile(floor, 50), 0, "bench_floor_msgbox"});
+                               Percentile(hooked, 50), Percentile(unhooked, 50), 0, kBoxFloor});
         }
         boxFloor.Shutdown();
         hookedFloor.Shutdown();
@@ -465,6 +480,9 @@ int wmain(int argc, wchar_t** argv)
         std::printf("%d-bit build; %zu round trips per server in %d rounds, %d starts each, %d boxes per command "
                     "each\n",
                     int(8 * sizeof(void*)), rtMonitor.size(), o.rounds, o.starts, o.boxes);
+        std::printf("floors: the round trip against %s (other floor: %s); the box in front against %s (other "
+                    "floor: %s)\n",
+                    kWindowFloor, kEchoFloor, kHookedBoxFloor, kBoxFloor);
         std::printf("%s", bench::FormatTable(figures).c_str());
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "support/ui/outcome.h"
 
@@ -31,5 +32,30 @@ Outcome WaitForThreadCount(DWORD processId, unsigned long count, DWORD timeoutMs
 
 // Waits until the thread count is `threads`, then reads the figures.
 Outcome SettledFigures(DWORD processId, unsigned long threads, DWORD timeoutMs, ProcessFigures* figures);
+
+// The context switches that the threads of a process have made so far, read
+// from outside. Where the system's process table counts them (Windows) that
+// count is taken. Wine leaves it at zero; there the count comes from the
+// Linux threads of the process (through drive Z:, Wine's view of the Linux
+// root), whose command line Linux shows as the Windows one: the process is
+// the one whose command line holds commandLineMark.
+class ContextSwitchCounter {
+public:
+    ContextSwitchCounter(DWORD processId, std::string commandLineMark)
+        : m_processId(processId), m_mark(std::move(commandLineMark))
+    {
+    }
+
+    // False when neither way can be read; the failure says why.
+    Outcome Read(unsigned long long* switches);
+
+private:
+    bool ReadFromProcessTable(unsigned long long* switches) const;
+    Outcome ReadFromLinux(unsigned long long* switches);
+
+    DWORD m_processId;
+    std::string m_mark;
+    std::wstring m_linuxProcess;  // Z:\proc\<pid>, once found
+};
 
 }  // namespace qsui

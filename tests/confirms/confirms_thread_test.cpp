@@ -16,11 +16,10 @@
 
 #include "app/lmuiapp.h"
 #include "app/mainwnd.h"
-#include "dialogs/dakokucheck.h"
 #include "dialogs/dialoghooks.h"
 #include "dialogs/lmdialog.h"
+#include "dialogs/printchecks.h"
 #include "dialogs/reprintconfirm.h"
-#include "dialogs/sumijicheck.h"
 #include "framework/winthread.h"
 
 // The test program's one application object.

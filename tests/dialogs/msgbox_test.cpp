@@ -8,10 +8,10 @@
 #include <string>
 
 #include "dialog_fixtures.h"
+#include "dialogs/branches/msgbox_branch.h"
 #include "dialogs/hookslot.h"
 #include "dialogs/msgbox.h"
 #include "protocol/lmproto.h"
-#include "service/branches.h"
 
 namespace {
 

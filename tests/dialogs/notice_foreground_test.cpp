@@ -15,8 +15,8 @@
 
 #include "base/faultpoint.h"
 #include "dialog_fixtures.h"
+#include "dialogs/branches/notice_branches.h"
 #include "protocol/lmproto.h"
-#include "service/branches.h"
 
 namespace {
 

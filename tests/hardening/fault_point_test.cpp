@@ -12,6 +12,7 @@
 #include <string>
 
 #include "hardening/hardening_support.h"
+#include "hardening/relay_log.h"
 #include "protocol/lmfields.h"
 #include "resources/resource.h"
 #include "uiharness/gtest_support.h"
@@ -19,6 +20,7 @@
 #include "support/ui/operator_action.h"
 #include "support/ui/operator_input.h"
 #include "support/ui/paths.h"
+#include "support/ui/process_figures.h"
 #include "support/ui/requests.h"
 #include "support/ui/text.h"
 #include "support/ui/window_search.h"
@@ -166,5 +168,71 @@ const UserNameCase kUserNameCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Faults, UserNameUnreadable, ::testing::ValuesIn(kUserNameCases),
                          [](const ::testing::TestParamInfo<UserNameCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A notice whose start finds no memory to hand its dialog over to its
+// thread: the request is answered with nResult 0, no thread of it is left
+// behind (not even one that never ran), and the next notice opens.
+
+TEST(NoticeHandOverNoMemory, LeavesNoThreadBehindAndTheNextNoticeOpens)
+{
+    QsmonProcess qsmon(FaultyMonitor(L"NoticeHandOverNoMemory=1"));
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+    const unsigned long threads = CountThreads(qsmon.ProcessId());
+    ASSERT_GT(threads, 0u);
+    const std::wstring title = L"无内存的通知";
+    const Reply failed = qsmon.Send(MakeTitledRequest(LMCMD_PRINTING, title, 0, 3));
+    ASSERT_TRUE(failed.Arrived()) << failed.Describe();
+    EXPECT_EQ(failed.Result(), 0);
+    EXPECT_TRUE(Succeeded(WaitForThreadCount(qsmon.ProcessId(), threads, kShortWaitMs)))
+        << "a thread of the notice that could not start was left behind";
+
+    const Reply opened = qsmon.Send(MakeTitledRequest(LMCMD_PRINTING, title, 0, 3));
+    ASSERT_TRUE(opened.Arrived()) << opened.Describe();
+    EXPECT_EQ(opened.Result(), 1);
+    HWND notice = nullptr;
+    EXPECT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), title), kWindowWaitMs, &notice)));
+    EXPECT_TRUE(Succeeded(qsmon.Shutdown()));
+}
+
+// ---------------------------------------------------------------------------
+// The relay's I/O thread finds no memory for its first allocations (the
+// recording relay's QSRELAY_IO_ALLOCATIONS_FAIL): it serves on all the same.
+// A request that came as memory ran out may be refused (its sender is told
+// at once) and is sent again; every request is answered in the end.
+
+class RelayIoNoMemory : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(RelayIoNoMemory, TheRelayServesOn)
+{
+    const unsigned failures = GetParam();
+    RecordedMonitor recorded(std::wstring(), {{L"QSRELAY_IO_ALLOCATIONS_FAIL", std::to_wstring(failures)}});
+    QsmonProcess& qsmon = recorded.Process();
+    ASSERT_TRUE(Succeeded(qsmon.Start())) << "the relay stopped serving";
+    constexpr int kRequests = 10;
+    for (int i = 0; i < kRequests; ++i) {
+        Reply reply;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                reply = qsmon.Send(MakeRequest(LMCMD_NOP));
+                return reply.status != RTOU_E_DISCONNECTED;
+            },
+            kShortWaitMs))
+            << "request " << i;
+        EXPECT_TRUE(reply.Arrived() && reply.Result() == 1) << "request " << i << ": " << reply.Describe();
+    }
+    ASSERT_TRUE(Succeeded(qsmon.Shutdown()));
+    const std::vector<LoggedCall> closes = CallsNamed(recorded.Calls(), "RtouCloseServer");
+    ASSERT_EQ(closes.size(), 1u);
+    const std::string failed = closes.front().Field("io_allocations_failed");
+    ASSERT_FALSE(failed.empty()) << "no allocation of the I/O thread failed";
+    EXPECT_GE(std::stoul(failed), 1u);
+    EXPECT_LE(std::stoul(failed), failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RelayIoNoMemory, ::testing::Values(1u, 2u, 3u, 6u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                             return "Failures" + std::to_string(info.param);
+                         });
 
 }  // namespace

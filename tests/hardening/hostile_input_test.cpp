@@ -24,12 +24,14 @@
 #include "hardening/load_run.h"
 #include "hardening/relay_log.h"
 #include "hardening/request_mix.h"
+#include "protocol/lmcommands.h"
 #include "protocol/lmframe.h"
 #include "resources/resource.h"
 #include "uiharness/gtest_support.h"
 #include "support/ui/operator_action.h"
 #include "support/ui/operator_input.h"
 #include "support/ui/paths.h"
+#include "support/ui/raw_pipe.h"
 #include "support/ui/requests.h"
 #include "support/ui/text.h"
 #include "support/ui/wait.h"
@@ -179,70 +181,68 @@ TEST_F(HostileInput, EveryCodeFromMinusOneTo300GetsTheAnswerOfItsRules)
         const std::wstring prefix = CodePrefix(code);
         const LMREQUEST request = FilledRequest(code, fill, prefix);
         const std::wstring caption = FilledCaption(request.u.params.szTitle, prefix);
-        if (!IsKnownCommand(code)) {
+        const CommandInfo* command = FindCommand(code);
+        if (!command) {
             for (uint8_t unknownFill : {uint8_t(0x00), fill, uint8_t(0xFF)}) {
                 LMREQUEST r = FilledRequest(code, unknownFill);
                 EXPECT_TRUE(Is(qsmon.Send(r), Plain(0))) << "fill " << int(unknownFill);
             }
             continue;
         }
-        switch (code) {
-        case LMCMD_MSGBOX:
-        case LMCMD_MSGBOXFOREGROUND:
-            ASSERT_NO_FATAL_FAILURE(ExpectMessageBoxAnswered(request, caption));
-            break;
-        case LMCMD_TAPECHECK:
-        case LMCMD_TAPECHECKREMAIN:
-        case LMCMD_REPRINTCONFIRM:
-            EXPECT_TRUE(Is(Operate(request, caption, OperatorAction::Click(IDCANCEL)), Answer(IDCANCEL)));
-            break;
-        case LMCMD_DAKOKUCHECK:
-        case LMCMD_SUMIJICHECK: {
-            // Without their templates (the usual build): five tries, then
-            // -1. A build that carries them shows the question.
-            PendingReply pending = qsmon.SendAsync(request);
-            HWND dialog = nullptr;
-            const WindowMatch match = WindowMatch::Caption(qsmon.ProcessId(), caption);
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    const std::vector<HWND> found = FindWindows(match);
-                    dialog = found.empty() ? nullptr : found.front();
-                    return dialog || pending.IsDone();
-                },
-                kOperatorReplyMs));
-            if (dialog) {
-                EXPECT_TRUE(Succeeded(AnswerDialog(qsmon.ProcessId(), caption, OperatorAction::Click(IDCANCEL))));
+        // What the command answers with (the command table's layout) says
+        // whether the operator answers it.
+        switch (command->response) {
+        case ResponseLayout::Answer:
+        case ResponseLayout::AnswerIdentity:
+            if (command->request == RequestLayout::MsgBox) {
+                ASSERT_NO_FATAL_FAILURE(ExpectMessageBoxAnswered(request, caption));
+            } else if (code == LMCMD_DAKOKUCHECK || code == LMCMD_SUMIJICHECK) {
+                // Without their templates (the usual build): five tries, then
+                // -1. A build that carries them shows the question.
+                PendingReply pending = qsmon.SendAsync(request);
+                HWND dialog = nullptr;
+                const WindowMatch match = WindowMatch::Caption(qsmon.ProcessId(), caption);
+                ASSERT_TRUE(WaitFor(
+                    [&] {
+                        const std::vector<HWND> found = FindWindows(match);
+                        dialog = found.empty() ? nullptr : found.front();
+                        return dialog || pending.IsDone();
+                    },
+                    kOperatorReplyMs));
+                if (dialog) {
+                    EXPECT_TRUE(
+                        Succeeded(AnswerDialog(qsmon.ProcessId(), caption, OperatorAction::Click(IDCANCEL))));
+                }
+                Reply reply;
+                ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
+                EXPECT_TRUE(Is(reply, Answer(dialog ? IDCANCEL : -1)));
+            } else {
+                // 2, 15 and 23 show their dialog.
+                EXPECT_TRUE(Is(Operate(request, caption, OperatorAction::Click(IDCANCEL)), Answer(IDCANCEL)));
             }
-            Reply reply;
-            ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
-            EXPECT_TRUE(Is(reply, Answer(dialog ? IDCANCEL : -1)));
             break;
-        }
-        case LMCMD_GETIDENTITY:
+        case ResponseLayout::Identity:
             EXPECT_TRUE(Is(qsmon.Send(request), Identity()));
             break;
-        case LMCMD_VIEWERSTATUS:
-            EXPECT_TRUE(Is(qsmon.Send(request), Status(0)));
+        case ResponseLayout::Status:
+            // No viewer has run: it counts as closed, with no status; no
+            // printing dialog: nothing cancelled.
+            EXPECT_TRUE(Is(qsmon.Send(request), Status(code == LMCMD_VIEWERCLOSED ? 1 : 0)));
             break;
-        case LMCMD_VIEWERCLOSED:
-            EXPECT_TRUE(Is(qsmon.Send(request), Status(1)));
-            break;
-        case LMCMD_VIEWEROPEN:
-            // A path that fills its field has lost its end.
-            EXPECT_TRUE(Is(qsmon.Send(request), Plain(0)));
-            break;
-        case LMCMD_PRINTING:
-        case LMCMD_PRINTINGEX: {
-            EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
-            HWND printing = nullptr;
-            EXPECT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption), kWindowWaitMs,
-                                                &printing)));
-            break;
-        }
-        default:
-            // 3 and 22 close (nParam2 is not 0), 6, 7, 8, 12, 13, 14, 18,
-            // 20 and 25 act at once and answer nothing but nResult 1.
-            EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
+        case ResponseLayout::None:
+            if (code == LMCMD_VIEWEROPEN) {
+                // A path that fills its field has lost its end.
+                EXPECT_TRUE(Is(qsmon.Send(request), Plain(0)));
+            } else if (code == LMCMD_PRINTING || code == LMCMD_PRINTINGEX) {
+                EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
+                HWND printing = nullptr;
+                EXPECT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption),
+                                                    kWindowWaitMs, &printing)));
+            } else {
+                // 3 and 22 close (nParam2 is not 0), 6, 8, 12, 13, 14, 18,
+                // 20 and 25 act at once and answer nothing but nResult 1.
+                EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
+            }
             break;
         }
     }
@@ -630,6 +630,40 @@ TEST_F(ForgedNotifications, AddressesThatLeadNowhereAreIgnored)
     EXPECT_EQ(CheckEachMessageOnce(recorded.Calls(), &answered), "");
 }
 
+// A notification posted again once its message has been closed (a stale
+// copy, or another program that saw it go by): the record it points to
+// carries nothing any more, so nothing is served a second time, and the
+// monitor serves on.
+
+TEST_F(ForgedNotifications, AClosedMessagesNotificationServesNothing)
+{
+    const Reply identity = qsmon.Send(MakeRequest(LMCMD_GETIDENTITY));
+    ASSERT_TRUE(identity.Arrived()) << identity.Describe();
+    const std::vector<LoggedCall> posts = CallsNamed(recorded.Calls(), "post");
+    ASSERT_FALSE(posts.empty());
+    const LoggedCall& post = posts.back();
+    ASSERT_EQ(post.Field("cmd"), std::to_string(LMCMD_GETIDENTITY));
+    const std::string message = post.Field("msg");
+    const auto notification = static_cast<uintptr_t>(std::stoull(post.Field("at"), nullptr, 16));
+    const auto callsFor = [&](const char* call) {
+        size_t n = 0;
+        for (const LoggedCall& c : CallsNamed(recorded.Calls(), call))
+            n += c.Field("msg") == message;
+        return n;
+    };
+    // Closed before the window takes its next message.
+    ASSERT_TRUE(WaitFor([&] { return callsFor("RtouCloseMessage") == 1; }, kShortWaitMs));
+
+    ASSERT_TRUE(PostMessageW(window, WM_LM_REQUEST, sizeof(LMNOTIFY), static_cast<LPARAM>(notification)));
+    const Reply next = qsmon.Send(MakeRequest(LMCMD_NOP));
+    ASSERT_TRUE(next.Arrived() && next.Result() == 1) << "the request after it: " << next.Describe();
+    ASSERT_TRUE(Succeeded(qsmon.Shutdown()));
+    EXPECT_EQ(callsFor("RtouResponseMessage"), 1u) << "the closed message's request was served again";
+    EXPECT_EQ(callsFor("RtouCloseMessage"), 1u);
+    std::map<std::string, int> answered;
+    EXPECT_EQ(CheckEachMessageOnce(recorded.Calls(), &answered), "");
+}
+
 // ---------------------------------------------------------------------------
 // Notifications that another program posts with a guessed message handle,
 // while a sender's own notification waits behind them: the confirmation
@@ -870,6 +904,84 @@ TEST_F(HostileInput, IdleAndVanishingClientsDoNotStopTheService)
     for (HRTOUCLIENT client : idle)
         RtouClientClose(client);
     ExpectNothingKept(before);
+}
+
+// ---------------------------------------------------------------------------
+// Senders that write requests and never read their answers: once the pipe
+// to such a sender is full, the monitor's next answer to it waits in the
+// relay. Meanwhile the idle monitor costs nothing (its threads are counted
+// switching in a while; a relay that looked at the waiting answer time and
+// again switched hundreds of times a second), other senders are served, a
+// sender that reads late gets every answer, and a shutdown still ends the
+// monitor in time.
+
+// The monitor's threads switch no more often than this in the quiet while.
+constexpr unsigned long long kQuietSwitches = 100;
+constexpr DWORD kQuietWhileMs = 2000;
+
+// How many of the given command's messages the monitor has closed.
+size_t ClosedOf(const std::vector<LoggedCall>& calls, const std::string& command)
+{
+    std::set<std::string> ofCommand;
+    size_t closed = 0;
+    for (const LoggedCall& c : calls) {
+        if (c.call == "post" && c.Field("cmd") == command)
+            ofCommand.insert(c.Field("msg"));
+        else if (c.call == "RtouCloseMessage")
+            closed += ofCommand.count(c.Field("msg"));
+    }
+    return closed;
+}
+
+TEST(StuckSenders, CostTheIdleMonitorNothingAndStopNoOne)
+{
+    const std::wstring name = UniqueName(L"qsmon-stuck");
+    RecordedMonitor recorded(name);
+    QsmonProcess& qsmon = recorded.Process();
+    ASSERT_TRUE(Succeeded(qsmon.Start()));
+
+    // One sender never reads; another reads only later. Each writes three
+    // requests: the pipe takes the first answer, the second waits, the
+    // third is held by the relay until the second has gone.
+    constexpr int kRequests = 3;
+    const std::string neverCommand = std::to_string(LMCMD_VIEWERCLOSED);
+    const std::string laterCommand = std::to_string(LMCMD_GETCANCEL);
+    RawPipe never(name);
+    RawPipe later(name);
+    ASSERT_TRUE(never.Connected() && later.Connected());
+    const LMREQUEST neverRequest = MakeRequest(LMCMD_VIEWERCLOSED);
+    const LMREQUEST laterRequest = MakeRequest(LMCMD_GETCANCEL);
+    for (int i = 0; i < kRequests; ++i) {
+        ASSERT_TRUE(never.Write(&neverRequest, sizeof neverRequest));
+        ASSERT_TRUE(later.Write(&laterRequest, sizeof laterRequest));
+    }
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<LoggedCall> calls = recorded.Calls();
+            return ClosedOf(calls, neverCommand) >= 2 && ClosedOf(calls, laterCommand) >= 2;
+        },
+        kWindowWaitMs))
+        << "the monitor did not answer two requests of each sender";
+
+    ContextSwitchCounter counter(qsmon.ProcessId(), Narrow(name));
+    unsigned long long before = 0;
+    unsigned long long after = 0;
+    ASSERT_TRUE(Succeeded(counter.Read(&before)));
+    Sleep(kQuietWhileMs);  // the while in which the switches are counted
+    ASSERT_TRUE(Succeeded(counter.Read(&after)));
+    ReportFigure("hostile.stuck_senders.switches_in_quiet_while", std::to_string(after - before));
+    EXPECT_LT(after - before, kQuietSwitches) << "the idle monitor's threads switched " << (after - before)
+                                               << " times in " << kQuietWhileMs
+                                               << " ms while answers waited for their senders";
+
+    const Reply other = qsmon.Send(MakeRequest(LMCMD_NOP));
+    EXPECT_TRUE(other.Arrived() && other.Result() == 1) << "another sender: " << other.Describe();
+    for (int i = 0; i < kRequests; ++i) {
+        std::vector<uint8_t> answer;
+        ASSERT_TRUE(later.Read(&answer, kShortWaitMs)) << "answer " << i << " to the sender that reads late";
+        EXPECT_EQ(answer.size(), LM_RESPONSE_SIZE);
+    }
+    EXPECT_TRUE(Succeeded(qsmon.Shutdown())) << "with an answer still waiting for its sender";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "service/readable_memory.h"
+#include "service/dispatch/readable_memory.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,37 @@ namespace qshard {
 std::string CheckEachMessageOnce(const std::vector<qsui::LoggedCall>& calls,
                                  std::map<std::string, int>* answeredByCommand);
 
+// A copy of a program under another name in the same folder, removed with
+// the object (once no process runs it any more).
+class ProgramCopy {
+public:
+    ProgramCopy(const std::wstring& program, const std::wstring& name);
+    ~ProgramCopy();
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+    // Empty when the copy could not be made.
+    const std::wstring& Path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+};
+
 // The monitor next to the recording relay (bin/recording/qsmon.exe), with
-// a log of its own; started by Process().Start().
+// a log of its own; started by Process().Start(). Given a name, it is a copy
+// of that program called <name>.exe, serving the server of that name, so
+// that even its Linux process under Wine can be told from any other (see
+// qsui::ContextSwitchCounter).
 class RecordedMonitor {
 public:
-    RecordedMonitor();
+    explicit RecordedMonitor(const std::wstring& name = std::wstring(),
+                             const qsui::EnvironmentOverrides& environment = {});
     qsui::QsmonProcess& Process() { return m_qsmon; }
     std::vector<qsui::LoggedCall> Calls() const { return m_log.Calls(); }
 
 private:
     qsui::RelayLogFile m_log;  // first, so that it outlives the monitor
+    std::unique_ptr<ProgramCopy> m_copy;
     qsui::QsmonProcess m_qsmon;
 };
 

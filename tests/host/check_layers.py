@@ -1,58 +1,77 @@
 #!/usr/bin/env python3
 """Checks which way the includes of the monitor's sources run.
 
-Every source file of the program belongs to one layer; a file may include
-files of its own layer and of the layers below it, never one above. Top to
-bottom:
+Every folder of the program is one layer, and every source file belongs to
+the layer of the folder it stands in; a file may include files of its own
+layer and of the layers below it, never one above. Top to bottom:
 
-  1 app          the application object and the request window
-  2 dispatcher   the spine that runs each request's branch, and the trace
-                 of the requests it serves
-  3 branches     the branches of the commands and the viewer bridge
-  4 dialogs      the dialog classes, the dialog threads and the hooks, and
-                 the session operations that reach the notices
-  5 session      the session record, its lock, and the request field helpers
-  6 platform     framework/, relay/, protocol/, resources/
-  7 base         the handle and lock types
+  1 app          app/: the application object and the request window
+  2 dispatcher   service/dispatch/: the spine that runs each request's
+                 branch, the trace of the requests it serves, and the check
+                 of a notification's addresses
+  3 branches     service/branches/: the identity query and the viewer
+                 bridge; dialogs/branches/: the branches of the commands
+                 that show dialogs
+  4 dialogs      dialogs/: the dialog classes, the dialog threads and the
+                 hooks, the notice threads, and the session operations that
+                 reach the notices
+  5 session      service/session/: the session record, its lock, its
+                 operations that need no dialog, and the request field
+                 helpers
+  6 platform     framework/, relay/, protocol/, resources/, support/ (its own
+                 files; support/ui/ drives the monitor from outside and is
+                 no layer of it)
+  7 base         base/: the handle and lock types and the fault points
 
-Within the platform layer, the relay and the framework stay apart, and the
-protocol and the resources include nothing but their own files.
+Within the platform layer the folders keep apart: the relay and the
+framework stay apart, support/ includes only itself, the protocol and base,
+and the protocol and the resources include nothing but their own files.
 
   check_layers.py ROOT           exit 1 and name every include that runs upwards
   check_layers.py ROOT --list    also list each file's layer and includes
 """
-import fnmatch
 import os
 import re
 import sys
 
-LAYERS = [
-    ("app", 1, ["app/*"]),
-    ("dispatcher", 2, ["service/dispatch.*", "service/trace.*"]),
-    ("branches", 3, ["service/branches.h", "service/identity.cpp", "service/viewer_*",
-                     "dialogs/*_branch.cpp", "dialogs/*_branches.cpp", "dialogs/msgbox.cpp"]),
-    ("dialogs", 4, ["dialogs/*", "service/session_ops.cpp"]),
-    ("session", 5, ["service/session.*", "service/requestfields.h", "service/readable_memory.*"]),
-    ("platform", 6, ["framework/*", "relay/*", "protocol/*", "resources/*"]),
-    ("base", 7, ["base/*"]),
-]
-FOLDERS = ["app", "service", "dialogs", "framework", "relay", "protocol", "resources", "base"]
+RANKS = {"app": 1, "dispatcher": 2, "branches": 3, "dialogs": 4, "session": 5, "platform": 6, "base": 7}
+# One entry per folder: its layer. A subfolder has an entry of its own.
+FOLDERS = {
+    "app": "app",
+    "service/dispatch": "dispatcher",
+    "service/branches": "branches",
+    "dialogs/branches": "branches",
+    "dialogs": "dialogs",
+    "service/session": "session",
+    "framework": "platform",
+    "relay": "platform",
+    "protocol": "platform",
+    "resources": "platform",
+    "support": "platform",
+    "base": "base",
+}
+# Folders under the mapped ones that are no part of the monitor.
+OUTSIDE = {"support/ui"}
 # Folders of the platform layer and the folders each may include.
 APART = {
     "relay": {"relay", "protocol", "base"},
     "framework": {"framework", "base"},
+    "support": {"support", "protocol", "base"},
     "protocol": {"protocol"},
     "resources": {"resources"},
     "base": {"base"},
 }
+SOURCES = (".h", ".cpp", ".rc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
+def folder_of(path):
+    return os.path.dirname(path)
+
+
 def layer_of(path):
-    for name, rank, patterns in LAYERS:
-        if any(fnmatch.fnmatch(path, p) for p in patterns):
-            return name, rank
-    return None, None
+    name = FOLDERS.get(folder_of(path))
+    return (name, RANKS[name]) if name else (None, None)
 
 
 def resolve(root, source, target):
@@ -62,36 +81,44 @@ def resolve(root, source, target):
     return os.path.normpath(target)
 
 
+def sources(root):
+    """Every source file under the mapped folders, but those OUTSIDE."""
+    for top in sorted({folder.split("/")[0] for folder in FOLDERS}):
+        for dirpath, dirnames, files in os.walk(os.path.join(root, top)):
+            folder = os.path.relpath(dirpath, root)
+            dirnames[:] = sorted(d for d in dirnames if os.path.join(folder, d) not in OUTSIDE)
+            for f in sorted(files):
+                if f.endswith(SOURCES):
+                    yield os.path.join(folder, f)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
     listing = "--list" in sys.argv[2:]
     faults = []
-    for folder in FOLDERS:
-        for dirpath, _, files in os.walk(os.path.join(root, folder)):
-            for f in sorted(files):
-                if not f.endswith((".h", ".cpp", ".rc", ".in")):
-                    continue
-                path = os.path.relpath(os.path.join(dirpath, f), root)
-                name, rank = layer_of(path)
-                if rank is None:
-                    faults.append(f"{path}: belongs to no layer")
-                    continue
-                with open(os.path.join(root, path), encoding="utf-8", errors="replace") as fh:
-                    targets = [resolve(root, path, t) for t in INCLUDE.findall(fh.read())]
-                if listing:
-                    print(f"{path} [{rank} {name}]")
-                for t in targets:
-                    tname, trank = layer_of(t)
-                    if listing:
-                        print(f"    {t} [{trank} {tname}]")
-                    if trank is None:
-                        # Generated headers and headers of the build, outside the tree.
-                        continue
-                    if trank < rank:
-                        faults.append(f"{path} [{name}] includes {t} [{tname}], a layer above it")
-                    top = path.split("/")[0]
-                    if top in APART and t.split("/")[0] not in APART[top]:
-                        faults.append(f"{path} includes {t}: {top}/ keeps to {', '.join(sorted(APART[top]))}")
+    for path in sources(root):
+        name, rank = layer_of(path)
+        if rank is None:
+            faults.append(f"{path}: belongs to no layer (its folder has no entry in the map)")
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as fh:
+            targets = [resolve(root, path, t) for t in INCLUDE.findall(fh.read())]
+        if listing:
+            print(f"{path} [{rank} {name}]")
+        folder = folder_of(path)
+        for t in targets:
+            tname, trank = layer_of(t)
+            if listing:
+                print(f"    {t} [{trank} {tname}]")
+            # A header without a folder is generated by the build.
+            if folder in APART and folder_of(t) and folder_of(t) not in APART[folder]:
+                faults.append(f"{path} includes {t}: {folder}/ keeps to {', '.join(sorted(APART[folder]))}")
+                continue
+            if trank is None:
+                # Generated headers, and headers outside the map.
+                continue
+            if trank < rank:
+                faults.append(f"{path} [{name}] includes {t} [{tname}], a layer above it")
     for fault in faults:
         print(fault)
     return 1 if faults else 0

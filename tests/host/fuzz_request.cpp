@@ -1,11 +1,13 @@
 // Arbitrary bytes as a request: decoded into the padded buffer the way the
-// relay hands it over, then every field of the command's layout read the way
-// the monitor reads it. Strings without a terminating zero must be cut at
-// their field's end.
+// relay hands it over, then every field of the command's request layout (the
+// command table's) read the way the monitor reads it; unknown codes read
+// nothing. Strings without a terminating zero must be cut at their field's
+// end.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "protocol/lmcommands.h"
 #include "protocol/lmfields.h"
 #include "protocol/lmframe.h"
 
@@ -30,30 +32,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const auto* request = reinterpret_cast<const LMREQUEST*>(buffer);
     volatile int64_t sink = 0;
-    const int32_t command = request->nCommand;
-    if (!IsKnownCommand(command))
-        return 0;
-    switch (command) {
-    case LMCMD_MSGBOX:
-    case LMCMD_MSGBOXFOREGROUND:
+    switch (RequestLayoutOf(request->nCommand)) {
+    case RequestLayout::MsgBox:
         CheckString(request->u.msgbox.szTitle);
         CheckString(request->u.msgbox.szText);
         sink += request->u.msgbox.uType;
         break;
-    case LMCMD_VIEWEROPEN:
+    case RequestLayout::Viewer:
         CheckString(request->u.viewer.szIniPath);
         break;
-    case LMCMD_ENABLECANCEL:
-    case LMCMD_SETCOPIES:
-    case LMCMD_VIEWERPARAMS:
-    case LMCMD_PRINTINGSIGNAL:
+    case RequestLayout::Forward:
         sink += request->u.forward.nWParam;
         sink += request->u.forward.nLParam;
         break;
-    default:
+    case RequestLayout::Params:
         CheckString(request->u.params.szTitle);
         sink += int64_t(request->u.params.nParam1) + request->u.params.nParam2 + request->u.params.nParam3 +
                 request->u.params.nParam4;
+        break;
+    case RequestLayout::None:
         break;
     }
     (void)sink;

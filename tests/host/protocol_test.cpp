@@ -1,10 +1,13 @@
 // The platform-free protocol code: bounded field reads and writes, the frame
-// rules, and the command table.
+// rules, and the command table (codes, names, layouts).
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "protocol/lmcommands.h"
 #include "protocol/lmfields.h"
 #include "protocol/lmframe.h"
 
@@ -115,6 +118,77 @@ TEST(Commands, KnownCodes)
     EXPECT_EQ(known, expected);
     EXPECT_FALSE(IsKnownCommand(INT32_MIN));
     EXPECT_FALSE(IsKnownCommand(INT32_MAX));
+}
+
+// Every code from -2 to 300 in the layout of the record's tables: the codes
+// listed with a layout, and None for the rest (unknown codes included).
+template <typename Layout>
+void ExpectLayouts(const std::vector<std::pair<Layout, std::vector<int32_t>>>& expected,
+                   Layout (*layoutOf)(int32_t))
+{
+    for (int32_t code = -2; code <= 300; ++code) {
+        Layout want = Layout::None;
+        for (const auto& row : expected)
+            for (int32_t listed : row.second)
+                if (listed == code)
+                    want = row.first;
+        EXPECT_EQ(static_cast<int>(layoutOf(code)), static_cast<int>(want)) << "code " << code;
+    }
+}
+
+TEST(Commands, RequestLayoutOfEveryCode)
+{
+    ExpectLayouts<RequestLayout>({{RequestLayout::Params, {2, 3, 5, 10, 11, 13, 15, 22, 23, 24}},
+                                  {RequestLayout::MsgBox, {1, 26}},
+                                  {RequestLayout::Viewer, {17}},
+                                  {RequestLayout::Forward, {6, 14, 18, 25}}},
+                                 RequestLayoutOf);
+}
+
+TEST(Commands, ResponseLayoutOfEveryCode)
+{
+    ExpectLayouts<ResponseLayout>({{ResponseLayout::Answer, {1, 15, 26}},
+                                   {ResponseLayout::AnswerIdentity, {2, 10, 11, 23}},
+                                   {ResponseLayout::Identity, {4}},
+                                   {ResponseLayout::Status, {7, 19, 21}}},
+                                  ResponseLayoutOf);
+}
+
+TEST(Commands, TheOperatorAnswersTheDialogsAndMessageBoxes)
+{
+    std::vector<int32_t> waiting;
+    for (const CommandInfo& command : kCommandTable)
+        if (WaitsForOperator(command.response))
+            waiting.push_back(command.code);
+    EXPECT_EQ(waiting, (std::vector<int32_t>{1, 2, 10, 11, 15, 23, 26}));
+}
+
+TEST(Commands, NamesAreTheConstantsInLowercase)
+{
+    const struct {
+        int32_t code;
+        const char* name;
+    } expected[] = {
+        {1, "msgbox"},           {2, "tapecheck"},        {3, "feednotice"},      {4, "getidentity"},
+        {5, "printing"},         {6, "enablecancel"},     {7, "getcancel"},       {8, "nop"},
+        {10, "dakokucheck"},     {11, "sumijicheck"},     {12, "dakokuprint"},    {13, "instantprinting"},
+        {14, "setcopies"},       {15, "reprintconfirm"},  {17, "vieweropen"},     {18, "viewerparams"},
+        {19, "viewerstatus"},    {20, "viewersignal"},    {21, "viewerclosed"},   {22, "cleaningnotice"},
+        {23, "tapecheckremain"}, {24, "printingex"},      {25, "printingsignal"}, {26, "msgboxforeground"},
+        {255, "shutdown"},
+    };
+    ASSERT_EQ(std::size(kCommandTable), std::size(expected));
+    std::set<std::string> names;
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(kCommandTable[i].code, expected[i].code);
+        EXPECT_STREQ(kCommandTable[i].name, expected[i].name);
+        ASSERT_EQ(FindCommand(expected[i].code), &kCommandTable[i]);
+        names.insert(kCommandTable[i].name);
+    }
+    EXPECT_EQ(names.size(), std::size(kCommandTable)) << "every name once";
+    EXPECT_EQ(FindCommand(9), nullptr);
+    EXPECT_EQ(FindCommand(0), nullptr);
+    EXPECT_EQ(FindCommand(-1), nullptr);
 }
 
 }  // namespace

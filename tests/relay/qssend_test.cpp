@@ -1,6 +1,6 @@
 // qssend driven as a separate process against a server hosted here: its
 // arguments, the request it builds, the JSON it prints, its exit codes, and
-// --start.
+// --start. Its replays against real monitors: qssend_replay_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "support/ui/temp_files.h"
 #include "support/ui/text.h"
 #include "hosted_server.h"
+#include "protocol/lmcommands.h"
 #include "protocol/lmfields.h"
 
 namespace {
@@ -38,21 +39,22 @@ void LayoutResponder(const uint8_t* bytes, LMRESPONSE& response)
     std::memcpy(&request, bytes, sizeof request);
     const LMPAYLOAD_PARAMS& p = request.u.params;
     response.nResult = IsKnownCommand(request.nCommand) ? 1 : 0;
-    switch (request.nCommand) {
-    case 1: case 15: case 26: case 2: case 10: case 11: case 23:
+    switch (ResponseLayoutOf(request.nCommand)) {
+    case ResponseLayout::Answer:
+    case ResponseLayout::AnswerIdentity:
         response.u.answer.nAnswer = p.nParam1;
         response.u.answer.bIdentity = p.nParam2;
         WriteField(response.u.answer.szComputer, ReadField(p.szTitle));
         WriteField(response.u.answer.szUser, kUser);
         break;
-    case 4:
+    case ResponseLayout::Identity:
         WriteField(response.u.identity.szQueryComputer, ReadField(p.szTitle));
         WriteField(response.u.identity.szQueryUser, kUser);
         break;
-    case 7: case 19: case 21:
+    case ResponseLayout::Status:
         response.u.status.nStatus = p.nParam1;
         break;
-    default:
+    case ResponseLayout::None:
         std::memset(&response.u, 0x5A, sizeof response.u);  // nothing of it may show
         break;
     }
@@ -67,45 +69,62 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-TEST(Qssend, RejectsBadArgumentsWithUsage)
+// Each list of arguments is refused with exit code 2, the usage on standard
+// error and nothing on standard output; one case each, so that a run in
+// shards spreads them.
+const std::vector<std::wstring> kBadArguments[] = {
+    {},
+    {L"--server"},
+    {L"--server", L"x"},
+    {L"--command", L"8"},
+    {L"--server", L"x", L"--command", L"abc"},
+    {L"--server", L"x", L"--command", L"8", L"--bogus", L"1"},
+    {L"--server", L"x", L"--command", L"8", L"--type", L"0x"},
+    {L"--server", L"x", L"--command", L"8", L"--type", L"12z"},
+    {L"--server", L"x", L"--command", L"8", L"--param1", L"4294967296"},
+    {L"--server", L"x", L"--command", L"8", L"--param1", L"-2147483649"},
+    {L"--server", L"x", L"--command", L"8", L"--timeout-ms", L"-1"},
+    {L"--server", L"x", L"--command", L"8", L"extra"},
+    {L"--server", L"x", L"--command", L"8", L"--title"},
+    {L"--start", L"qsmon.exe", L"--server", L"x", L"--command", L"8"},
+    {L"--start", L"qsmon.exe"},
+    {L"--server", L"x", L"--raw", L"C:\\no\\such\\file.bin"},
+    {L"--server", L"x", L"--command", L"tapechecks"},
+    {L"--server", L"x", L"--command", L"LMCMD_TAPECHECK"},
+    {L"--server", L"x", L"--command", L""},
+    {L"--version", L"--server", L"x"},
+    {L"--server", L"x", L"--command", L"8", L"--list-commands"},
+    {L"--list-commands", L"--version"},
+    {L"--trace-summary"},
+    {L"--trace-summary", L"a", L"b", L"c"},
+    {L"--trace-summary", L"C:\\no\\such\\trace.jsonl"},
+    {L"--server", L"x", L"--trace-summary", L"a"},
+    {L"--replay"},
+    {L"--replay", L"a"},
+    {L"--replay", L"--server", L"x"},
+    {L"--replay", L"a", L"--server"},
+    {L"--replay", L"a", L"b", L"c", L"--server", L"x"},
+    {L"--replay", L"a", L"--replay", L"b", L"--server", L"x"},
+    {L"--replay", L"a", L"--server", L"x", L"--command", L"8"},
+    {L"--replay", L"a", L"--server", L"x", L"--timeout-ms", L"soon"},
+    {L"--server", L"x", L"--command", L"8", L"--fast"},
+    {L"--server", L"x", L"--command", L"8", L"--strict", L"--json"},
+    {L"--replay", L"C:\\no\\such\\trace.jsonl", L"--server", L"x"},
+    {L"--replay", L"C:\\no\\such\\trace.jsonl", L"C:\\no\\such\\trace.jsonl.1", L"--server", L"x", L"--fast"},
+};
+
+class QssendBadArguments : public ::testing::TestWithParam<std::vector<std::wstring>> {};
+
+TEST_P(QssendBadArguments, AreRejectedWithUsage)
 {
-    const std::vector<std::vector<std::wstring>> cases = {
-        {},
-        {L"--server"},
-        {L"--server", L"x"},
-        {L"--command", L"8"},
-        {L"--server", L"x", L"--command", L"abc"},
-        {L"--server", L"x", L"--command", L"8", L"--bogus", L"1"},
-        {L"--server", L"x", L"--command", L"8", L"--type", L"0x"},
-        {L"--server", L"x", L"--command", L"8", L"--type", L"12z"},
-        {L"--server", L"x", L"--command", L"8", L"--param1", L"4294967296"},
-        {L"--server", L"x", L"--command", L"8", L"--param1", L"-2147483649"},
-        {L"--server", L"x", L"--command", L"8", L"--timeout-ms", L"-1"},
-        {L"--server", L"x", L"--command", L"8", L"extra"},
-        {L"--server", L"x", L"--command", L"8", L"--title"},
-        {L"--start", L"qsmon.exe", L"--server", L"x", L"--command", L"8"},
-        {L"--start", L"qsmon.exe"},
-        {L"--server", L"x", L"--raw", L"C:\\no\\such\\file.bin"},
-        {L"--server", L"x", L"--command", L"tapechecks"},
-        {L"--server", L"x", L"--command", L"LMCMD_TAPECHECK"},
-        {L"--server", L"x", L"--command", L""},
-        {L"--version", L"--server", L"x"},
-        {L"--server", L"x", L"--command", L"8", L"--list-commands"},
-        {L"--list-commands", L"--version"},
-        {L"--trace-summary"},
-        {L"--trace-summary", L"a", L"b", L"c"},
-        {L"--trace-summary", L"C:\\no\\such\\trace.jsonl"},
-        {L"--server", L"x", L"--trace-summary", L"a"},
-    };
-    for (const auto& arguments : cases) {
-        const ChildResult r = RunChild(Qssend(), arguments);
-        SCOPED_TRACE(testing::PrintToString(arguments));
-        ASSERT_TRUE(r.finished);
-        EXPECT_EQ(r.exitCode, 2u);
-        EXPECT_TRUE(r.out.empty());
-        EXPECT_NE(r.err.find("qssend: "), std::string::npos);
-    }
+    const ChildResult r = RunChild(Qssend(), GetParam());
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 2u);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("qssend: "), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Qssend, QssendBadArguments, ::testing::ValuesIn(kBadArguments));
 
 // The names qssend gives the command codes, as the README lists them.
 const struct {
@@ -204,8 +223,33 @@ TEST(Qssend, ListsEveryCommandWithItsNameCodeAndResponseFields)
     }
 }
 
-TEST(Qssend, TakesCommandNamesAsWellAsNumbers)
+// A command's name, and its number, send the same code and print the same
+// answer; names in any case.
+struct NamedCode {
+    std::wstring name;
+    int32_t code;
+};
+
+void PrintTo(const NamedCode& c, std::ostream* os)
 {
+    *os << Narrow(c.name);
+}
+
+std::vector<NamedCode> NamedCodes()
+{
+    std::vector<NamedCode> cases;
+    for (const auto& named : kCommandNames)
+        cases.push_back({named.name, named.code});
+    cases.push_back({L"TapeCheck", 2});
+    cases.push_back({L"SHUTDOWN", 255});
+    return cases;
+}
+
+class QssendCommandNames : public ::testing::TestWithParam<NamedCode> {};
+
+TEST_P(QssendCommandNames, AreTakenAsWellAsNumbers)
+{
+    const NamedCode& c = GetParam();
     HostedServer::Options options;
     options.responder = LayoutResponder;
     HostedServer server(UniqueName(L"qssend-names"), options);
@@ -221,21 +265,19 @@ TEST(Qssend, TakesCommandNamesAsWellAsNumbers)
             std::memcpy(sentCode, server.Requests().back().buffer.data(), sizeof *sentCode);
         return Trimmed(r.out);
     };
-    std::vector<std::pair<std::wstring, int32_t>> cases;
-    for (const auto& named : kCommandNames)
-        cases.emplace_back(named.name, named.code);
-    cases.emplace_back(L"TapeCheck", 2);  // any case
-    cases.emplace_back(L"SHUTDOWN", 255);
-    for (const auto& c : cases) {
-        int32_t byName = 0;
-        int32_t byNumber = 0;
-        const std::string jsonByName = run(c.first, &byName);
-        const std::string jsonByNumber = run(std::to_wstring(c.second), &byNumber);
-        EXPECT_EQ(byName, c.second) << Narrow(c.first);
-        EXPECT_EQ(byNumber, c.second) << Narrow(c.first);
-        EXPECT_EQ(jsonByName, jsonByNumber) << Narrow(c.first);
-    }
+    int32_t byName = 0;
+    int32_t byNumber = 0;
+    const std::string jsonByName = run(c.name, &byName);
+    const std::string jsonByNumber = run(std::to_wstring(c.code), &byNumber);
+    EXPECT_EQ(byName, c.code);
+    EXPECT_EQ(byNumber, c.code);
+    EXPECT_EQ(jsonByName, jsonByNumber);
 }
+
+INSTANTIATE_TEST_SUITE_P(Qssend, QssendCommandNames, ::testing::ValuesIn(NamedCodes()),
+                         [](const ::testing::TestParamInfo<NamedCode>& info) {
+                             return Narrow(info.param.name);
+                         });
 
 TEST(Qssend, ExitsThreeWhenNoAnswerComes)
 {

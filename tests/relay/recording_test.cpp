@@ -4,11 +4,15 @@
 
 #include <cstring>
 #include <future>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/ui/paths.h"
+#include "support/ui/raw_pipe.h"
 #include "support/ui/relay_log.h"
+#include "io_thread_pause.h"
 #include "posted_message.h"
 #include "protocol/lmframe.h"
 #include "relay/qsrelay.h"
@@ -137,7 +141,7 @@ TEST_F(RecordingLog, RecordsEachServerCallAndEachPost)
     const std::vector<std::string> expected = {
         "RtouInitServerW name=" + Utf8(name) + " ret=" + s,
         "RtouSetWindowCallback server=" + s + " hwnd=" + Hex(window) + " msg=1125 ret=1",
-        "post msg=" + m + " cmd=4",
+        "post msg=" + m + " cmd=4 at=" + Hex(notify),
         "RtouResponseMessage server=" + s + " msg=" + m + " size=1036 cmd=4 nResult=1",
         "RtouCloseMessage server=" + s + " msg=" + m,
         "RtouCloseServer server=" + s + " window_alive=1",
@@ -215,6 +219,188 @@ TEST_F(RecordingLog, CallbackResultIsReturnedAndRegistersOnlyWhenOne)
         posts += line.text.rfind("post ", 0) == 0;
     EXPECT_EQ(posts, 2u);
 }
+
+// ---------------------------------------------------------------------------
+// The server's calls find no memory (QSRELAY_CALL_ALLOCATIONS_FAIL) while
+// more clients wait for their turn with the I/O thread than a few: a call
+// that has done its work says so, and each client gets what the call began.
+// The I/O thread is held while the calls are made, so that the work they
+// hand to it piles up.
+
+// Sets an environment variable for one scope.
+class EnvironmentScope {
+public:
+    EnvironmentScope(const wchar_t* name, const wchar_t* value) : m_name(name)
+    {
+        SetEnvironmentVariableW(name, value);
+    }
+    ~EnvironmentScope() { SetEnvironmentVariableW(m_name, nullptr); }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    const wchar_t* m_name;
+};
+
+// A full request that names its client and its place in that client's order.
+std::vector<uint8_t> ClientFrame(int32_t client, int32_t sequence)
+{
+    std::vector<uint8_t> frame(sizeof(LMREQUEST), 0);
+    LMREQUEST request;
+    std::memset(&request, 0, sizeof request);
+    request.nCommand = LMCMD_NOP;
+    request.u.params.nParam1 = client;
+    request.u.params.nParam2 = sequence;
+    std::memcpy(frame.data(), &request, sizeof request);
+    return frame;
+}
+
+int32_t ClientOf(const LMNOTIFY* notify)
+{
+    return reinterpret_cast<const LMREQUEST*>(notify->pRequest)->u.params.nParam1;
+}
+
+struct CallFaultCase {
+    const char* name;
+    bool answer;  // answered, each with a second frame held; else closed unanswered
+};
+
+void PrintTo(const CallFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class CallsWithoutMemory : public testing::TestWithParam<CallFaultCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(relay.Load()) << "the recording relay is missing from bin\\recording";
+        window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (server)
+            relay.CloseServer(server);
+        if (window)
+            DestroyWindow(window);
+        if (relay.module)
+            FreeLibrary(relay.module);
+    }
+
+    const LMNOTIFY* NextNotification()
+    {
+        MSG msg;
+        if (!relaytest::WaitForPostedMessage(window, WM_LM_REQUEST, &msg, true))
+            return nullptr;
+        return reinterpret_cast<const LMNOTIFY*>(msg.lParam);
+    }
+
+    void Answer(const LMNOTIFY* notify)
+    {
+        LMRESPONSE response;
+        std::memset(&response, 0, sizeof response);
+        response.nResult = 1;
+        response.u.status.nStatus = ClientOf(notify);
+        relay.ResponseMessage(server, reinterpret_cast<void*>(notify->hMessage), &response, sizeof response);
+        relay.CloseMessage(server, reinterpret_cast<void*>(notify->hMessage));
+    }
+
+    RecordingRelay relay;
+    HWND window = nullptr;
+    HRTOUSERVER server = nullptr;
+};
+
+TEST_P(CallsWithoutMemory, EveryCallThatDidItsWorkSaysSoAndTheRestFollows)
+{
+    const CallFaultCase& c = GetParam();
+    const std::wstring name = qsui::UniqueName(L"relaytest-nomemory");
+    const std::set<DWORD> before = relaytest::ThreadsStartedIn(relay.module);
+    server = relay.InitServer(name.c_str());
+    ASSERT_NE(server, nullptr);
+    const DWORD ioThread = relaytest::NewThread(before, relaytest::ThreadsStartedIn(relay.module));
+    ASSERT_EQ(relay.SetWindowCallback(server, window, WM_LM_REQUEST), 1);
+
+    constexpr int32_t kClients = 12;
+    std::vector<std::unique_ptr<qsui::RawPipe>> clients;
+    for (int32_t i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<qsui::RawPipe>(name));
+        ASSERT_TRUE(clients.back()->Connected()) << "client " << i;
+        ASSERT_TRUE(clients.back()->Write(ClientFrame(i, 0)));
+        if (c.answer) {
+            ASSERT_TRUE(clients.back()->Write(ClientFrame(i, 1)));
+        }
+    }
+    std::vector<const LMNOTIFY*> first(kClients, nullptr);
+    for (int32_t i = 0; i < kClients; ++i) {
+        const LMNOTIFY* notify = NextNotification();
+        ASSERT_NE(notify, nullptr) << "notification " << i;
+        first[static_cast<size_t>(ClientOf(notify))] = notify;
+    }
+    // A client after them all: once its request is in, the I/O thread has
+    // read every frame sent before it.
+    {
+        qsui::RawPipe last(name);
+        ASSERT_TRUE(last.Write(ClientFrame(kClients, 0)));
+        const LMNOTIFY* notify = NextNotification();
+        ASSERT_NE(notify, nullptr);
+        Answer(notify);
+        std::vector<uint8_t> response;
+        ASSERT_TRUE(last.Read(&response, 10000));
+    }
+
+    {
+        relaytest::IoThreadPause pause(ioThread, [this] {
+            relay.CloseMessage(server, nullptr);
+            std::vector<uint8_t> heap(64);
+        });
+        ASSERT_TRUE(pause.Held()) << pause.Problem();
+        EnvironmentScope noMemory(L"QSRELAY_CALL_ALLOCATIONS_FAIL", L"1");
+        LMRESPONSE response;
+        std::memset(&response, 0, sizeof response);
+        response.nResult = 1;
+        for (int32_t i = 0; i < kClients; ++i) {
+            void* hMessage = reinterpret_cast<void*>(first[static_cast<size_t>(i)]->hMessage);
+            if (c.answer) {
+                response.u.status.nStatus = i;
+                EXPECT_EQ(relay.ResponseMessage(server, hMessage, &response, sizeof response), 1) << "client " << i;
+            }
+            EXPECT_EQ(relay.CloseMessage(server, hMessage), 1) << "client " << i;
+        }
+    }
+
+    if (!c.answer) {
+        // Each client is let go, since no answer will come.
+        for (int32_t i = 0; i < kClients; ++i) {
+            std::vector<uint8_t> response;
+            EXPECT_FALSE(clients[static_cast<size_t>(i)]->Read(&response, 10000)) << "client " << i;
+            EXPECT_FALSE(clients[static_cast<size_t>(i)]->Write(ClientFrame(i, 1))) << "client " << i << " still connected";
+        }
+        return;
+    }
+    // Each client's held frame reaches the window, and both answers come.
+    for (int32_t i = 0; i < kClients; ++i) {
+        const LMNOTIFY* notify = NextNotification();
+        ASSERT_NE(notify, nullptr) << "held frame " << i << " of " << kClients << " never delivered";
+        Answer(notify);
+    }
+    for (int32_t i = 0; i < kClients; ++i) {
+        for (int answer = 0; answer < 2; ++answer) {
+            std::vector<uint8_t> response;
+            ASSERT_TRUE(clients[static_cast<size_t>(i)]->Read(&response, 10000)) << "client " << i << " answer " << answer;
+            ASSERT_EQ(response.size(), LM_RESPONSE_SIZE);
+            LMRESPONSE r;
+            std::memcpy(&r, response.data(), sizeof r);
+            EXPECT_EQ(r.u.status.nStatus, i);
+        }
+    }
+}
+
+const CallFaultCase kCallFaultCases[] = {
+    {"AnsweredWithAFrameHeld", true},
+    {"ClosedUnanswered", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Relay, CallsWithoutMemory, testing::ValuesIn(kCallFaultCases),
+                         [](const testing::TestParamInfo<CallFaultCase>& info) { return std::string(info.param.name); });
 
 // The relay's I/O thread keeps the library loaded while a server runs, and
 // lets go of it when the server is closed.

@@ -18,6 +18,7 @@
 #include "base/handle.h"
 #include "hosted_server.h"
 #include "support/ui/temp_files.h"
+#include "io_thread_pause.h"
 #include "posted_message.h"
 
 namespace {
@@ -266,6 +267,53 @@ TEST(RelayServerCalls, HandlesNearAnOpenOneAnswerNothing)
         received.insert(r.u.status.nStatus);
     }
     EXPECT_EQ(received.size(), static_cast<size_t>(kSenders)) << "every sender got its own answer";
+    EXPECT_EQ(RtouCloseServer(server), 1);
+}
+
+// An answer whose client has gone before the relay's I/O thread noticed:
+// the write fails at once, and the call says that the answer was dropped.
+TEST(RelayServerCalls, AnAnswerToAClientThatHasGoneIsReportedAsDropped)
+{
+    const std::wstring name = UniqueName(L"gone");
+    const HMODULE relay = ModuleOf(reinterpret_cast<const void*>(&RtouInitServerW));
+    const std::set<DWORD> before = ThreadsStartedIn(relay);
+    HRTOUSERVER server = RtouInitServerW(name.c_str());
+    ASSERT_NE(server, nullptr);
+    const DWORD ioThread = NewThread(before, ThreadsStartedIn(relay));
+    MessageWindow window;
+    ASSERT_EQ(RtouSetWindowCallback(server, window.hwnd(), WM_LM_REQUEST), 1);
+
+    RawPipe client(name);
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Write(PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE)));
+    MSG msg = {};
+    ASSERT_TRUE(WaitForPostedMessage(window.hwnd(), WM_LM_REQUEST, &msg, true)) << "no notification";
+    void* hMessage = reinterpret_cast<void*>(reinterpret_cast<const LMNOTIFY*>(msg.lParam)->hMessage);
+    {
+        IoThreadPause pause(ioThread, [server] {
+            RtouCloseMessage(server, nullptr);
+            std::vector<uint8_t> heap(64);
+        });
+        ASSERT_TRUE(pause.Held()) << pause.Problem();
+        client.Close();
+        LMRESPONSE response;
+        std::memset(&response, 0, sizeof response);
+        response.nResult = 1;
+        EXPECT_EQ(RtouResponseMessage(server, hMessage, &response, sizeof response), 0)
+            << "an answer that could not be written was reported as sent";
+    }
+    EXPECT_EQ(RtouCloseMessage(server, hMessage), 1);
+
+    // The relay serves on.
+    const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
+    auto next = std::async(std::launch::async, [&] { return SendFrame(name, frame, nullptr); });
+    ASSERT_TRUE(WaitForPostedMessage(window.hwnd(), WM_LM_REQUEST, &msg, true)) << "no notification after it";
+    hMessage = reinterpret_cast<void*>(reinterpret_cast<const LMNOTIFY*>(msg.lParam)->hMessage);
+    LMRESPONSE response;
+    std::memset(&response, 0, sizeof response);
+    EXPECT_EQ(RtouResponseMessage(server, hMessage, &response, sizeof response), 1);
+    EXPECT_EQ(RtouCloseMessage(server, hMessage), 1);
+    EXPECT_EQ(next.get(), RTOU_OK);
     EXPECT_EQ(RtouCloseServer(server), 1);
 }
 

@@ -9,51 +9,9 @@
 
 namespace {
 
-using qssend::JsonValue;
-using qssend::ParseJson;
 using qssend::ReadTraceLine;
 using qssend::TraceEntry;
 using qssend::TraceSummary;
-
-struct JsonCase {
-    std::string text;
-    bool valid;
-};
-
-TEST(TraceSummary, ReadsJsonAndRejectsWhatIsNot)
-{
-    const JsonCase cases[] = {
-        {"{}", true},
-        {" {\"a\":[1,-2,3.5e+2,true,false,null],\"b\":{\"c\":\"\\u4e2d\\ud83d\\ude00\\n\"}} ", true},
-        {"\"text\"", true},
-        {"-0", true},
-        {"", false},
-        {"{", false},
-        {"{\"a\":1,}", false},
-        {"{\"a\" 1}", false},
-        {"[1 2]", false},
-        {"01", false},
-        {"1.", false},
-        {"\"\\x\"", false},
-        {"\"\\u12\"", false},
-        {"\"tab\there\"", false},
-        {"{} {}", false},
-        {"tru", false},
-        {"{\"time\":\"2026-12-17T07:02:49.123Z\",\"cmd\":8", false},
-        {std::string(64, '[') + std::string(64, ']'), true},
-        {std::string(65, '[') + std::string(65, ']'), false},
-    };
-    for (const JsonCase& c : cases) {
-        SCOPED_TRACE(c.text.substr(0, 80));
-        JsonValue value;
-        EXPECT_EQ(ParseJson(c.text, &value), c.valid);
-    }
-    JsonValue value;
-    ASSERT_TRUE(ParseJson("{\"n\":-2147483648,\"s\":\"\\\"\\\\\\/\\u0001\\ud83d\\ude00\\udc00\"}", &value));
-    EXPECT_EQ(value.Find("n")->integer, -2147483648LL);
-    EXPECT_EQ(value.Find("s")->text, "\"\\/\x01\xF0\x9F\x98\x80\xEF\xBF\xBD");
-    EXPECT_EQ(value.Find("missing"), nullptr);
-}
 
 struct LineCase {
     const char* line;

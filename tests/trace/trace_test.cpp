@@ -10,18 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "protocol/lmcommands.h"
 #include "protocol/lmfields.h"
 #include "relay/qsrelay.h"
+#include "support/json_reader.h"
 #include "support/text.h"
+#include "support/ui/paths.h"
 #include "support/ui/qsmon_process.h"
 #include "support/ui/requests.h"
 #include "support/ui/temp_files.h"
-#include "tools/qssend/trace_summary.h"
+#include "support/ui/text.h"
 #include "uiharness/gtest_support.h"
 
 using namespace qsui;
-using qssend::JsonValue;
-using qssend::ParseJson;
 
 namespace {
 
@@ -130,6 +131,37 @@ void ExpectLine(const JsonValue& line, const Exchange& exchange)
     }
 }
 
+// The lines of the older file, then of the current one. The current file
+// is there; each file stays within the bound, holds something and ends with
+// a whole line, and every line is one of JSON.
+std::vector<JsonValue> ReadTrace(const std::wstring& file, uint64_t bound, bool* hasOlder)
+{
+    const std::wstring older = file + L".1";
+    std::vector<JsonValue> lines;
+    *hasOlder = false;
+    for (const std::wstring& path : {older, file}) {
+        std::string text;
+        if (!ReadWholeFile(path, &text)) {
+            EXPECT_EQ(Narrow(path), Narrow(older)) << "the trace file is there";
+            continue;
+        }
+        *hasOlder = *hasOlder || path == older;
+        EXPECT_LE(text.size(), bound) << Narrow(path);
+        EXPECT_FALSE(text.empty()) << Narrow(path);
+        EXPECT_TRUE(text.empty() || text.back() == '\n') << "no line is split across files";
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            at = end == std::string::npos ? text.size() : end + 1;
+            JsonValue value;
+            EXPECT_TRUE(ParseJson(line, &value) && value.kind == JsonValue::Kind::Object) << "a broken line: " << line;
+            lines.push_back(value);
+        }
+    }
+    return lines;
+}
+
 // Where QSMON_TRACE points.
 enum class Target {
     Unset,          // not in the environment
@@ -165,7 +197,6 @@ TEST_P(TracedMonitor, AnswersEveryRequestAndTracesItWhenAsked)
     const TraceCase& c = GetParam();
     TempFolder folder(L"qsmon-trace");
     const std::wstring file = folder.Path() + L"\\qsmon-trace.jsonl";
-    const std::wstring older = file + L".1";
     EnvironmentOverrides env;
     switch (c.target) {
     case Target::Unset: break;
@@ -205,28 +236,9 @@ TEST_P(TracedMonitor, AnswersEveryRequestAndTracesItWhenAsked)
     // The older file first, then the current one; each ends with a whole
     // line and stays within the bound.
     const uint64_t bound = c.maxBytes ? std::stoull(c.maxBytes) : (1u << 20);
-    std::vector<JsonValue> lines;
     bool hasOlder = false;
-    for (const std::wstring& path : {older, file}) {
-        std::string text;
-        if (!ReadWholeFile(path, &text)) {
-            EXPECT_EQ(path, older) << "the trace file is there";
-            continue;
-        }
-        hasOlder = hasOlder || path == older;
-        EXPECT_LE(text.size(), bound);
-        ASSERT_FALSE(text.empty());
-        EXPECT_EQ(text.back(), '\n') << "no line is split across files";
-        size_t at = 0;
-        while (at < text.size()) {
-            const size_t end = text.find('\n', at);
-            const std::string line = text.substr(at, end - at);
-            at = end == std::string::npos ? text.size() : end + 1;
-            JsonValue value;
-            ASSERT_TRUE(ParseJson(line, &value) && value.kind == JsonValue::Kind::Object) << line;
-            lines.push_back(value);
-        }
-    }
+    const std::vector<JsonValue> lines = ReadTrace(file, bound, &hasOlder);
+    ASSERT_FALSE(HasFailure()) << "the trace files are not whole lines of JSON within the bound";
     const bool rolls = c.maxBytes != nullptr;
     EXPECT_EQ(hasOlder, rolls);
 
@@ -254,5 +266,97 @@ TEST_P(TracedMonitor, AnswersEveryRequestAndTracesItWhenAsked)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TracedMonitor, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TraceCase>& info) { return info.param.name; });
+
+// The copies counts of the lines of command 14, in the order of the lines.
+std::vector<int64_t> CopiesCounts(const std::vector<JsonValue>& lines)
+{
+    std::vector<int64_t> counts;
+    for (const JsonValue& line : lines) {
+        const JsonValue* cmd = line.Find("cmd");
+        const JsonValue* request = line.Find("request");
+        if (cmd && cmd->isInteger && cmd->integer == LMCMD_SETCOPIES && request)
+            counts.push_back(Integer(*request, "nWParam"));
+    }
+    return counts;
+}
+
+LMREQUEST CopiesRequest(int32_t count)
+{
+    LMREQUEST copy{};
+    copy.nCommand = LMCMD_SETCOPIES;
+    copy.u.forward.nWParam = count;
+    return copy;
+}
+
+// Two monitors write one trace file, taking turns with the requests, with a
+// bound small enough that it rolls over several times: every line stays
+// whole, the newest lines of both are kept, and they stay in the order the
+// requests were served, the older file's before the current one's.
+TEST(SharedTrace, TwoMonitorsKeepOneOrderAcrossRollovers)
+{
+    TempFolder folder(L"qsmon-trace");
+    const std::wstring file = folder.Path() + L"\\shared.jsonl";
+    const uint64_t bound = 1024;
+    SetEnvironmentVariableW(kTraceVariable, nullptr);
+    SetEnvironmentVariableW(kMaxBytesVariable, nullptr);
+    QsmonProcess::Options options;
+    options.environment = {{kTraceVariable, file}, {kMaxBytesVariable, std::to_wstring(bound)}};
+    QsmonProcess first(options);
+    QsmonProcess second(options);
+    ASSERT_TRUE(Succeeded(first.Start()));
+    ASSERT_TRUE(Succeeded(second.Start()));
+
+    constexpr int kRequests = 40;
+    for (int i = 0; i < kRequests; ++i) {
+        const Reply reply = (i % 2 ? second : first).Send(CopiesRequest(i));
+        ASSERT_TRUE(reply.Arrived()) << "request " << i << ": " << reply.Describe();
+    }
+    // Each line is written once its answer has gone: the monitors end first.
+    ASSERT_TRUE(Succeeded(first.Shutdown()));
+    ASSERT_TRUE(Succeeded(second.Shutdown()));
+
+    bool hasOlder = false;
+    const std::vector<JsonValue> lines = ReadTrace(file, bound, &hasOlder);
+    EXPECT_TRUE(hasOlder) << "the trace never rolled over";
+    const std::vector<int64_t> counts = CopiesCounts(lines);
+    ASSERT_FALSE(counts.empty());
+    // The last requests, without a gap, in the order they were served.
+    std::vector<int64_t> expected;
+    for (int64_t i = kRequests - static_cast<int64_t>(counts.size()); i < kRequests; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(counts, expected);
+    EXPECT_GE(counts.size(), 4u) << "the newest lines of both monitors";
+}
+
+// Trace lines that the disk takes only in part (the test build's
+// TraceWriteShort): such a line is taken back whole, and every line before
+// and after it stays whole.
+TEST(TraceShortWrite, ALinePartlyWrittenIsTakenBack)
+{
+    TempFolder folder(L"qsmon-trace");
+    const std::wstring file = folder.Path() + L"\\short.jsonl";
+    SetEnvironmentVariableW(kTraceVariable, nullptr);
+    SetEnvironmentVariableW(kMaxBytesVariable, nullptr);
+    QsmonProcess::Options options;
+    options.exePath = ProgramPath(L"qsmon_faults.exe");
+    options.environment = {{kTraceVariable, file}, {L"QSMON_FAULTS", L"TraceWriteShort=1"}};
+    QsmonProcess monitor(options);
+    ASSERT_TRUE(Succeeded(monitor.Start()));
+    constexpr int kRequests = 5;
+    for (int i = 0; i < kRequests; ++i) {
+        const Reply reply = monitor.Send(CopiesRequest(i));
+        ASSERT_TRUE(reply.Arrived()) << "request " << i << ": " << reply.Describe();
+    }
+    ASSERT_TRUE(Succeeded(monitor.Shutdown()));
+
+    bool hasOlder = false;
+    const std::vector<JsonValue> lines = ReadTrace(file, 1u << 20, &hasOlder);
+    // The first line written, the first request that found the monitor
+    // serving, was the one taken back.
+    const std::vector<int64_t> expected = {0, 1, 2, 3, 4};
+    EXPECT_EQ(CopiesCounts(lines), expected);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Integer(lines.back(), "cmd"), LMCMD_SHUTDOWN);
+}
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "service/viewer_cmdline.h"
+#include "service/branches/viewer_cmdline.h"
 
 namespace {
 

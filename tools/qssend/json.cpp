@@ -1,15 +1,14 @@
 #include "tools/qssend/json.h"
 
+#include "protocol/lmcommands.h"
 #include "support/response_json.h"
-#include "tools/qssend/commands.h"
 
 namespace qssend {
 
 std::string ResponseJson(int32_t command, const LMRESPONSE& response)
 {
     std::string json = "{";
-    const CommandInfo* known = FindCommand(command);
-    AppendResponseMembers(json, known ? known->layout : ResponseLayout::None, response);
+    AppendResponseMembers(json, ResponseLayoutOf(command), response);
     return json + "}";
 }
 

@@ -10,6 +10,8 @@ const char kUsage[] =
     "              [--wparam N] [--lparam N] [--ini PATH] [--raw FILE] [--timeout-ms N]\n"
     "       qssend --start PATH --server NAME [--timeout-ms N]\n"
     "       qssend --trace-summary FILE [FILE.1]\n"
+    "       qssend --replay FILE [FILE.1] --server NAME [--start PATH] [--fast] [--strict]\n"
+    "              [--json] [--timeout-ms N]\n"
     "       qssend --list-commands | --version\n"
     "C is a command's name (tapecheck, shutdown, ...; --list-commands shows them\n"
     "all) or its number. Numbers are decimal (optionally negative) or hexadecimal\n"
@@ -18,7 +20,14 @@ const char kUsage[] =
     "only chooses how the response is shown, and defaults to the frame's own code).\n"
     "--trace-summary reads the monitor's trace files (QSMON_TRACE) and prints, per\n"
     "command, the count, the answers with nResult 0 and the latencies in ms.\n"
-    "Exit status: 0 answered, 2 bad arguments, 3 server unreachable or no answer in time.\n";
+    "--replay sends the requests of the trace files (FILE.1, the older, first) again,\n"
+    "with the recorded pauses between them (none with --fast), each waiting up to\n"
+    "--timeout-ms for its answer, and compares every answer with the recorded one\n"
+    "(the computer and user names only with --strict). --start starts the monitor\n"
+    "first and shuts it down at the end unless the trace does.\n"
+    "Exit status: 0 answered (a replay: every answer the same), 1 a replayed answer\n"
+    "differs, 2 bad arguments or a file that cannot be read, 3 server unreachable or\n"
+    "no answer in time.\n";
 
 namespace {
 
@@ -79,9 +88,75 @@ bool ParseNumber(const std::wstring& text, int64_t minimum, int64_t maximum, int
     return true;
 }
 
+namespace {
+
+bool IsOptionName(const std::wstring& text) { return text.compare(0, 2, L"--") == 0; }
+
+bool ParseTimeout(const std::wstring& value, Options* options, std::wstring* error)
+{
+    int64_t number = 0;
+    if (!ParseNumber(value, 0, kUint32Max, &number)) {
+        *error = L"bad number for --timeout-ms: " + value;
+        return false;
+    }
+    options->timeoutMs = static_cast<uint32_t>(number);
+    return true;
+}
+
+// --replay FILE [FILE.1] and the options that go with it, in any order.
+bool ParseReplayOptions(int argc, const wchar_t* const* argv, Options* options, std::wstring* error)
+{
+    options->mode = Options::Mode::Replay;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring name = argv[i];
+        if (name == L"--replay") {
+            if (!options->tracePaths.empty() || i + 1 >= argc || IsOptionName(argv[i + 1])) {
+                *error = L"--replay takes one or two files, once";
+                return false;
+            }
+            options->tracePaths.push_back(argv[++i]);
+            if (i + 1 < argc && !IsOptionName(argv[i + 1]))
+                options->tracePaths.push_back(argv[++i]);
+        } else if (name == L"--fast") {
+            options->fast = true;
+        } else if (name == L"--strict") {
+            options->strict = true;
+        } else if (name == L"--json") {
+            options->json = true;
+        } else if (name == L"--server" || name == L"--start" || name == L"--timeout-ms") {
+            if (i + 1 >= argc) {
+                *error = L"missing value after " + name;
+                return false;
+            }
+            const std::wstring value = argv[++i];
+            if (name == L"--server") {
+                options->server = value;
+                options->hasServer = true;
+            } else if (name == L"--start") {
+                options->startPath = value;
+            } else if (!ParseTimeout(value, options, error)) {
+                return false;
+            }
+        } else {
+            *error = IsOptionName(name) ? name + L" does not go with --replay" : L"unexpected argument " + name;
+            return false;
+        }
+    }
+    if (!options->hasServer) {
+        *error = L"--server is required";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::wstring* error)
 {
     *options = Options();
+    for (int i = 1; i < argc; ++i)
+        if (std::wstring(argv[i]) == L"--replay")
+            return ParseReplayOptions(argc, argv, options, error);
     if (argc >= 2 && std::wstring(argv[1]) == L"--trace-summary") {
         if (argc < 3 || argc > 4) {
             *error = L"--trace-summary takes one or two files";
@@ -102,7 +177,7 @@ bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::w
             return true;
         }
         if (i + 1 >= argc) {
-            *error = name.compare(0, 2, L"--") == 0 ? L"missing value after " + name : L"unexpected argument " + name;
+            *error = IsOptionName(name) ? L"missing value after " + name : L"unexpected argument " + name;
             return false;
         }
         const std::wstring value = argv[++i];
@@ -114,7 +189,7 @@ bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::w
             options->mode = Options::Mode::Start;
             options->startPath = value;
         } else if (name == L"--command") {
-            if (const CommandInfo* named = FindCommand(value)) {
+            if (const CommandInfo* named = FindCommandByName(value)) {
                 options->command = named->code;
             } else if (ParseNumber(value, kInt32Min, kUint32Max, &number)) {
                 options->command = static_cast<int32_t>(static_cast<uint32_t>(number));
@@ -127,11 +202,8 @@ bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::w
             options->rawPath = value;
             options->hasRaw = true;
         } else if (name == L"--timeout-ms") {
-            if (!ParseNumber(value, 0, kUint32Max, &number)) {
-                *error = L"bad number for --timeout-ms: " + value;
+            if (!ParseTimeout(value, options, error))
                 return false;
-            }
-            options->timeoutMs = static_cast<uint32_t>(number);
         } else {
             const FieldOption* option = nullptr;
             for (const auto& candidate : kFieldOptions)

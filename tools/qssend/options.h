@@ -16,7 +16,7 @@ struct FieldWrite {
 };
 
 struct Options {
-    enum class Mode { Send, Start, ListCommands, Version, TraceSummary } mode = Mode::Send;
+    enum class Mode { Send, Start, ListCommands, Version, TraceSummary, Replay } mode = Mode::Send;
     std::wstring server;
     bool hasServer = false;
     std::wstring startPath;  // --start
@@ -26,11 +26,15 @@ struct Options {
     bool hasRaw = false;
     std::wstring rawPath;
     uint32_t timeoutMs = 60000;
-    std::vector<std::wstring> tracePaths;  // --trace-summary
+    std::vector<std::wstring> tracePaths;  // --trace-summary, --replay: FILE, then FILE.1 when given
+    bool fast = false;    // --replay: no pauses between requests
+    bool strict = false;  // --replay: the computer and user names count too
+    bool json = false;    // --replay: JSON lines instead of text
 };
 
 // Parses argv[1..argc-1]. On failure returns false with a one-line reason.
-// --list-commands, --version and --trace-summary stand alone.
+// --list-commands, --version and --trace-summary stand alone; --replay
+// takes its own options (--start there starts the monitor to replay to).
 bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::wstring* error);
 
 // Reads a number: decimal, with an optional '-', or hexadecimal after "0x"

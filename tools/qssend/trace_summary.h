@@ -1,33 +1,14 @@
 // qssend --trace-summary: reads the lines of the monitor's traffic trace and
 // tells, per command, how many requests there were, how many were answered
 // with nResult 0, and how long they took. Plain C++: the lines are read with
-// a small JSON reader of its own.
+// the JSON reader of support/json_reader.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace qssend {
-
-// A JSON value, as far as reading a trace line needs.
-struct JsonValue {
-    enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
-    bool isInteger = false;  // a number without fraction or exponent, within int64_t
-    int64_t integer = 0;
-    bool boolean = false;
-    std::string text;  // a string's text, in UTF-8
-    std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
-
-    // The member of that name of an object, or nullptr.
-    const JsonValue* Find(const std::string& name) const;
-};
-
-// Reads text as exactly one JSON value (white space around it allowed).
-// False when it is not valid JSON or nests deeper than 64 levels.
-bool ParseJson(const std::string& text, JsonValue* value);
 
 // What --trace-summary takes from one trace line.
 struct TraceEntry {

@@ -1,0 +1,132 @@
+// The session operations that reach the notices: closing them, waiting for
+// the notice thread, and finding the feed notice's window. The record
+// declares them (service/session/session.h); they are defined here, where
+// the notice dialogs are known.
+#include "service/session/session.h"
+
+#include "dialogs/dakokuprint.h"
+#include "dialogs/printing.h"
+#include "dialogs/tapefeed.h"
+#include "framework/msgwait.h"
+
+namespace {
+
+// Closes the notice that the entry names, if any, and forgets it. The entry
+// is read and cleared under the session lock; message 1126 goes out after
+// the lock is released and is handled before this returns. A notice whose
+// window is not open yet is told to close as soon as it opens.
+template <class TDialog>
+void CloseNoticeEntry(CSession& session, TDialog* CSession::*pEntry)
+{
+    HWND target;
+    {
+        CSessionGuard guard;
+        TDialog* pDlg = session.*pEntry;
+        if (!pDlg)
+            return;
+        target = pDlg->RequestClose(guard);
+        // Forgotten before the send: the object may be gone once the notice
+        // has handled 1126, and nothing that runs on this thread meanwhile
+        // may reach it.
+        session.*pEntry = nullptr;
+    }
+    if (target)
+        ::SendMessageW(target, WM_LM_CLOSENOTICE, 0, 0);
+}
+
+// TRUE when the session's last notice thread (m_pNoticeThread) shows a
+// notice that the session still refers to and that nobody has asked to
+// close: that thread ends only when a later request closes its notice, so
+// waiting for it before an answer would stop the request service for good.
+BOOL IsNoticeThreadHeldOpen(const CSession& session)
+{
+    if (!session.m_pNoticeThread)
+        return FALSE;
+    const DWORD dwThreadId = session.m_pNoticeThread->m_nThreadID;
+    CSessionGuard guard;
+    const CNoticeDialog* notices[] = {session.m_pFeedDlg, session.m_pPrintingDlg, session.m_pDakokuPrintDlg};
+    for (const CNoticeDialog* pDlg : notices) {
+        if (pDlg && pDlg->GetThreadId() == dwThreadId && !pDlg->IsCloseRequested(guard))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+void CSession::CloseFeedNotice()
+{
+    CloseNoticeEntry(*this, &CSession::m_pFeedDlg);
+}
+
+void CSession::ClosePrintingDialog()
+{
+    CloseNoticeEntry(*this, &CSession::m_pPrintingDlg);
+}
+
+void CSession::CloseDakokuPrintNotice()
+{
+    CloseNoticeEntry(*this, &CSession::m_pDakokuPrintDlg);
+}
+
+BOOL CSession::IsFeedNoticeWindow(HWND hwnd) const
+{
+    CSessionGuard guard;
+    return IsFeedNoticeWindow(hwnd, guard);
+}
+
+BOOL CSession::IsFeedNoticeWindow(HWND hwnd, const CSessionGuard& guard) const
+{
+    return hwnd && GetFeedNoticeWindow(guard) == hwnd;
+}
+
+HWND CSession::GetFeedNoticeWindow() const
+{
+    CSessionGuard guard;
+    return GetFeedNoticeWindow(guard);
+}
+
+HWND CSession::GetFeedNoticeWindow(const CSessionGuard&) const
+{
+    return m_pFeedDlg ? m_pFeedDlg->GetSafeHwnd() : nullptr;
+}
+
+HWND CSession::WaitFeedNoticeOpen()
+{
+    CHandle opened, thread;
+    {
+        CSessionGuard guard;
+        if (!m_pFeedDlg)
+            return nullptr;
+        if (HWND open = m_pFeedDlg->GetOpenWindow(guard))
+            return open;
+        // The entry names the notice until its thread clears it as it ends,
+        // so the thread is still there to be opened.
+        opened = m_pFeedDlg->DuplicateOpenedEvent(guard);
+        thread.Reset(OpenThread(SYNCHRONIZE, FALSE, m_pFeedDlg->GetThreadId()));
+    }
+    if (opened.IsValid() && thread.IsValid()) {
+        // The notice may send to this thread's windows as it opens.
+        const HANDLE handles[2] = {opened.Get(), thread.Get()};
+        WaitHandlingSentMessages(2, handles, INFINITE);
+    }
+    CSessionGuard guard;
+    return m_pFeedDlg ? m_pFeedDlg->GetOpenWindow(guard) : nullptr;
+}
+
+void CSession::WaitNoticeThread()
+{
+    if (!m_pNoticeThread)
+        return;
+    // A notice that nobody has asked to close keeps its thread until a later
+    // request closes it: waiting for that thread here would stop the request
+    // service for good. It is forgotten instead, and the notice stays up.
+    if (!IsNoticeThreadHeldOpen(*this)) {
+        // The notice thread may send to this thread's windows as it ends
+        // (activation, an owned message box): those sends are answered
+        // while waiting.
+        const HANDLE hThread = m_pNoticeThread->m_hThread.Get();
+        WaitHandlingSentMessages(1, &hThread, INFINITE);
+    }
+    m_pNoticeThread.reset();
+}

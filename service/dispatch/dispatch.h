@@ -1,0 +1,21 @@
+// The dispatcher: the request window hands it every notification of the
+// relay (message 1125); it checks it, runs the branch of the request's
+// command code and answers it with exactly one response.
+//
+// The branches, one per command or group of commands, are declared beside
+// their definitions: the identity query and the viewer's in
+// service/branches/, those that show dialogs in dialogs/branches/. Each
+// takes the session and the request's payload, writes the fields of its
+// response layout, and returns nResult (1 carried out, 0 not). All run on
+// the request window's thread; those that ask the operator wait there for
+// the dialog thread. Command 8 and the shutdown (255) are the dispatcher's
+// own.
+#pragma once
+
+#include <windows.h>
+
+#include "service/session/session.h"
+
+// Serves one notification for the session; returns 0, the window
+// procedure's result. Request window's thread.
+LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,209 @@
+// The session record: what one request leaves for a later one, and what the
+// dialog threads read and write. The request window CMainWnd (app/) carries
+// it as its base; the dispatcher, the branches, the dialog threads and the
+// foreground hooks see the request window only as this record.
+//
+// Threads. The request window's thread (the main thread) runs every request,
+// one at a time. Each dialog adds a worker thread: a confirmation or message
+// box thread runs while the request window's thread waits for it; a notice
+// thread runs alongside later requests. A dialog thread's hook runs on that
+// thread.
+//
+// Locks. One lock, the session lock (GetSessionLock, held through
+// CSessionGuard), guards the fields that a thread reads while another may
+// write them: the title, the notice settings, the dialog references, and the
+// application object's hook slot and main-window pointer. Every other field
+// is either kept by one thread, or written before a dialog thread starts and
+// read by it (or written by it and read once it has ended) while the request
+// window's thread waits: the start of the thread and the wait order those
+// reads and writes.
+//
+// Member               Initial value       Written by (lock)                           Read by (lock)
+// m_hIcon              icon 101            constructor                                 OnCreate
+// m_strTitle           empty               main: titled requests (session lock)        dialog threads, hooks (session lock)
+// m_strText            empty               main: commands 1, 26                        message-box thread, while main waits
+// m_uMsgBoxType        0                   main: commands 1, 26                        message-box thread, while main waits
+// m_nDlgResult         1                   main before the thread; message-box and     main after the wait
+//                                          confirmation threads while main waits
+// m_nDlgCheck          0                   as m_nDlgResult                             main after the wait (identity block)
+// m_nSetWidth ...      0                   main: commands 2, 23                        tape-width thread, while main waits
+// m_nCheckTemplate                         (m_nLoadedWidth, m_bSetWidthInMm,
+//                                          m_bLoadedWidthInMm, m_bLowRemain too)
+// m_bViewerClosed      0                   main: message 32773, command 21             main
+// m_hViewerWnd         null                main: message 32769                         main
+// m_hViewerProcess     none                main: command 17; closed by the destructor  main
+// m_nViewerStatus      0                   main: message 32771                         main
+// m_arrPending         empty               main: commands 18, 20                       main: message 32769
+// m_nPrintCopies       0                   main: commands 5, 24 (session lock)         main, as it starts the printing thread
+// m_nReprintAnswer     0                   resume thread, while main waits             main after the wait
+// m_nResumePage        0                   main: command 15                            resume thread, while main waits
+// m_bAttachForeground  0                   main: commands 1, 26                        message-box hook (session lock held)
+// m_hServer            RtouInitServerW     constructor                                 main: every relay call
+// m_pNoticeThread      null                main: commands 3, 5, 12, 13, 22, 24 (null   main; message-box thread, while main
+//                                          when the start failed); WaitNoticeThread    waits (is it set?)
+// m_pFeedDlg           null                main: commands 3, 22 as they start the      main, hooks (session lock)
+//                                          thread, CloseFeedNotice; feed-notice
+//                                          thread as it ends (session lock)
+// m_pPrintingDlg       null                main: commands 5, 13, 24, and               main (session lock)
+//                                          ClosePrintingDialog; printing thread as
+//                                          it ends (session lock)
+// m_pDakokuPrintDlg    null                main: command 12, CloseDakokuPrintNotice;   main (session lock)
+//                                          braille-printing thread as it ends
+//                                          (session lock)
+// m_strServerName      the command line    constructor                                 constructor
+// m_nFeedKind          0                   main: commands 3, 22 (session lock)         main, as it starts the feed-notice thread
+// m_nNoticeCommand     0                   main: commands 3, 5, 13, 22, 24             main, as it starts a notice thread
+//                                          (session lock)
+// m_bInstantPrint      0                   main: commands 5, 13, 24 (session lock)     main, as it starts the printing thread
+//
+// The dialog references never own. A confirmation dialog lives on the stack
+// of the thread that runs it. A notice is built on the heap by its branch, on
+// the request window's thread, and handed over to its notice thread, which
+// owns it from then on and clears the reference as it ends (see
+// dialogs/notice_threads.h).
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/handle.h"
+#include "base/lock.h"
+#include "framework/winapp.h"
+#include "framework/winthread.h"
+#include "framework/wnd.h"
+#include "protocol/lmproto.h"
+#include "relay/qsrelay.h"
+
+class CTapeFeed;
+class CPrinting;
+class CDakokuPrint;
+class CSessionGuard;
+
+// One window message held back for the preview viewer.
+struct tagLMMSG {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+class CSession : public CWnd {
+public:
+    ~CSession() override = default;
+
+    // ---- Session operations (request window's thread) ---------------------
+    // The operations that reach the notices (the three closes,
+    // WaitNoticeThread, WaitFeedNoticeOpen, and IsFeedNoticeWindow and
+    // GetFeedNoticeWindow below) are defined beside the notice dialogs, in
+    // dialogs/session_notices.cpp.
+    //
+    // Each close operation sends message 1126 to the notice it names, if any,
+    // waits until it is handled, and forgets the notice.
+    void CloseFeedNotice();
+    void ClosePrintingDialog();
+    void CloseDakokuPrintNotice();
+    // Waits for the last notice thread, if any, then forgets it. The wait is
+    // made only for a thread whose notice has been asked to close or has
+    // ended, so it always ends.
+    void WaitNoticeThread();
+    // The open tape-feed notice's window; null when no feed notice is set. A
+    // feed notice that is set but not open yet is waited for until it opens
+    // or its thread ends (it cannot be closed meanwhile: closes come from
+    // this thread).
+    HWND WaitFeedNoticeOpen();
+    // The identity block of a confirmation's answer.
+    void FillIdentity(LMRESP_ANSWER* answer);
+    // The user name of the session the process runs in; 1 on success.
+    static int GetSessionUserName(wchar_t* buffer, DWORD capacity);
+
+    // ---- Any thread --------------------------------------------------------
+    // TRUE when hwnd is the open tape-feed notice's window.
+    BOOL IsFeedNoticeWindow(HWND hwnd) const;
+    // The open tape-feed notice's window; null when no feed notice is open.
+    HWND GetFeedNoticeWindow() const;
+    // The title, under the session lock.
+    void SetTitle(const std::wstring& strTitle);
+    std::wstring GetTitle() const;
+
+    // ---- With the session lock held (the guard is the proof) ---------------
+    BOOL IsFeedNoticeWindow(HWND hwnd, const CSessionGuard& guard) const;
+    HWND GetFeedNoticeWindow(const CSessionGuard& guard) const;
+
+    // ---- The record (see the table above) ----------------------------------
+    HICON m_hIcon = nullptr;
+    std::wstring m_strTitle;
+    std::wstring m_strText;
+    UINT m_uMsgBoxType = 0;
+    int m_nDlgResult = 1;
+    int m_nDlgCheck = 0;
+    int m_nSetWidth = 0;
+    int m_nLoadedWidth = 0;
+    int m_bSetWidthInMm = 0;
+    int m_bLoadedWidthInMm = 0;
+    int m_bLowRemain = 0;
+    int m_nCheckTemplate = 0;
+    int m_bViewerClosed = 0;
+    HWND m_hViewerWnd = nullptr;
+    CHandle m_hViewerProcess;
+    int m_nViewerStatus = 0;
+    std::vector<tagLMMSG> m_arrPending;
+    int m_nPrintCopies = 0;
+    int m_nReprintAnswer = 0;
+    int m_nResumePage = 0;
+    int m_bAttachForeground = 0;
+    HRTOUSERVER m_hServer = nullptr;
+    std::unique_ptr<CWinThread> m_pNoticeThread;
+    CTapeFeed* m_pFeedDlg = nullptr;
+    CPrinting* m_pPrintingDlg = nullptr;
+    CDakokuPrint* m_pDakokuPrintDlg = nullptr;
+    std::wstring m_strServerName;
+    int m_nFeedKind = 0;
+    int m_nNoticeCommand = 0;
+    int m_bInstantPrint = 0;
+
+protected:
+    // Built only as the request window.
+    explicit CSession(const wchar_t* serverName) : m_strServerName(serverName ? serverName : L"") {}
+};
+
+// The session lock (see above). It is held only for short reads and writes,
+// never across a call that waits for another thread or sends it a message,
+// and never taken again by the thread that holds it: code that runs with a
+// CSessionGuard reads the guarded fields directly, or through the forms that
+// take the guard. It needs no clean-up, so a notice thread that outlives the
+// application object can still take it.
+CLock& GetSessionLock();
+
+// The application object lends the dialog threads its hook slot and its
+// main-window pointer, which leads to the request window: from its
+// construction until its destruction begins. Both calls take the session
+// lock.
+void AttachSessionApp(CWinApp* pApp, HHOOK* pHookSlot);
+void DetachSessionApp(CWinApp* pApp);
+
+// Holds the session lock for its scope and gives what the lock guards.
+//
+//   {
+//       CSessionGuard guard;
+//       if (CSession* pSession = guard.GetSession())
+//           pSession->m_pFeedDlg = nullptr;
+//   }
+class CSessionGuard {
+public:
+    CSessionGuard() : m_lock(GetSessionLock()) {}
+    CSessionGuard(const CSessionGuard&) = delete;
+    CSessionGuard& operator=(const CSessionGuard&) = delete;
+
+    // The application object's hook slot; null before the application object
+    // is built and once its destruction has begun.
+    HHOOK* GetHookSlot() const;
+    // The request window with its session record, through the application's
+    // main-window pointer; null before the message loop starts and from the
+    // moment the window is destroyed at shutdown.
+    CSession* GetSession() const;
+
+private:
+    CLockGuard m_lock;
+};
