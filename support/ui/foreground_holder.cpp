@@ -11,10 +11,16 @@ namespace qsui {
 
 ForegroundHolder::~ForegroundHolder()
 {
+    End();
+}
+
+void ForegroundHolder::End()
+{
     if (m_hwnd && ::IsWindow(m_hwnd))
         ::PostMessageW(m_hwnd, WM_CLOSE, 0, 0);
     if (m_process.IsRunning() && !m_process.WaitExit(kShortWaitMs))
         m_process.Kill();
+    m_hwnd = nullptr;
 }
 
 Outcome ForegroundHolder::Start(DWORD timeoutMs)

@@ -19,14 +19,20 @@ public:
     ForegroundHolder& operator=(const ForegroundHolder&) = delete;
 
     // Starts qs_fgholder.exe (next to the test program) and waits until its
-    // window is visible and in the foreground.
+    // window is visible and in the foreground. A holder that has ended, or
+    // was ended with End, may be started again.
     Outcome Start(DWORD timeoutMs = kProcessWaitMs);
+
+    // Closes the holder's window and waits for the program to end; ends it
+    // by force when it does not go.
+    void End();
 
     // Asks the holder to take the foreground, clicks it when that is not
     // enough, and waits until it has kept the foreground for a moment.
     Outcome TakeForeground(DWORD timeoutMs = kWindowWaitMs);
 
     bool HoldsForeground() const;
+    bool IsRunning() const { return m_process.IsRunning(); }
     HWND Window() const { return m_hwnd; }
     DWORD ProcessId() const { return m_process.ProcessId(); }
 

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/handle.h"
 #include "resources/resource.h"
 #include "uiharness/gtest_support.h"
+#include "uiharness/monitor_ui_test.h"
 #include "support/ui/operator_action.h"
 #include "support/ui/operator_input.h"
 #include "support/ui/paths.h"
@@ -43,25 +45,19 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start)
 
 // A monitor, another program in the foreground, and at most one request
 // on its way with the dialog it opened.
-class ConfirmUiTest : public ::testing::Test {
+class ConfirmUiTest : public MonitorUiTest {
 protected:
-    // Starts the holder and the monitor at exePath (empty: qsmon.exe), and
-    // gives the holder the foreground.
-    void StartMonitor(const std::wstring& exePath = std::wstring())
+    // The monitor at exePath; empty for qsmon.exe next to the test program.
+    explicit ConfirmUiTest(std::wstring exePath = std::wstring())
+        : MonitorUiTest(MonitorUiOptions::Program(std::move(exePath)))
     {
-        ASSERT_TRUE(Succeeded(holder.Start()));
-        QsmonProcess::Options options;
-        options.exePath = exePath;
-        qsmon.reset(new QsmonProcess(options));
-        ASSERT_TRUE(Succeeded(qsmon->Start()));
-        ASSERT_TRUE(Succeeded(holder.TakeForeground()));
     }
 
     // Sends the request with a title of its own.
     void Send(int32_t command, int32_t param1 = 0)
     {
         m_title = UniqueName(L"确认 ");
-        m_pending.reset(new PendingReply(qsmon->SendAsync(MakeTitledRequest(command, m_title, param1, 2, 3, 4))));
+        m_pending.reset(new PendingReply(qsmon.SendAsync(MakeTitledRequest(command, m_title, param1, 2, 3, 4))));
     }
 
     // Sends the request and waits for its dialog, found by its caption.
@@ -69,7 +65,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(Send(command, param1));
         ASSERT_TRUE(Succeeded(
-            WaitForWindow(WindowMatch::Caption(qsmon->ProcessId(), m_title), kWindowWaitMs, &m_dialog)));
+            WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), m_title), kWindowWaitMs, &m_dialog)));
     }
 
     // Collects the reply and checks that the dialog is gone.
@@ -82,10 +78,8 @@ protected:
         EXPECT_EQ(1, reply->Result());
     }
 
-    // Declared in this order so that an unanswered request ends the monitor
-    // first, and the monitor ends before the holder.
-    ForegroundHolder holder;
-    std::unique_ptr<QsmonProcess> qsmon;
+    // Members of the derived fixture go before the monitor of the base: an
+    // unanswered request ends the monitor first.
     std::wstring m_title;
     std::unique_ptr<PendingReply> m_pending;
     HWND m_dialog = nullptr;
@@ -126,16 +120,21 @@ TEST(ConfirmTemplates, DefaultProgramCarriesTheCheckTemplatesOnlyWithTheOption)
 
 // ---- Commands 10 and 11 in the default program -----------------------------
 
-class UncarriedCheck : public ConfirmUiTest, public ::testing::WithParamInterface<int32_t> {};
+class UncarriedCheck : public ConfirmUiTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override
+    {
+        if (kDefaultCarriesCheckTemplates)
+            GTEST_SKIP() << "this build carries templates 1005 and 1006 (QSMON_CARRY_CHECK_TEMPLATES)";
+        ConfirmUiTest::SetUp();
+    }
+};
 
 // Five tries that each fail at once, with a pause of 500 ms after each:
 // nothing appears, no window is disabled, nothing takes the foreground.
 TEST_P(UncarriedCheck, AnswersMinusOneAfterFiveTriesShowingNothing)
 {
-    if (kDefaultCarriesCheckTemplates)
-        GTEST_SKIP() << "this build carries templates 1005 and 1006 (QSMON_CARRY_CHECK_TEMPLATES)";
-    ASSERT_NO_FATAL_FAILURE(StartMonitor());
-    const DWORD pid = qsmon->ProcessId();
+    const DWORD pid = qsmon.ProcessId();
     WindowMatch titled = WindowMatch::Caption(pid, L"");
     titled.visibleOnly = false;
 
@@ -194,7 +193,13 @@ const CheckDialogCase kCheckDialogs[] = {
     {"InkPrint", LMCMD_SUMIJICHECK, L"是否执行墨字打印？"},
 };
 
-class CarriedCheck : public ConfirmUiTest, public ::testing::WithParamInterface<CheckDialogCase> {};
+// The program that carries the two templates.
+class CarriedCheckTest : public ConfirmUiTest {
+protected:
+    CarriedCheckTest() : ConfirmUiTest(CheckTemplatesMonitor()) {}
+};
+
+class CarriedCheck : public CarriedCheckTest, public ::testing::WithParamInterface<CheckDialogCase> {};
 
 // The dialog of the first try: its template's controls, the caption, the
 // foreground and topmost placement, and the window that was in the
@@ -202,7 +207,6 @@ class CarriedCheck : public ConfirmUiTest, public ::testing::WithParamInterface<
 TEST_P(CarriedCheck, ShowsItsTemplateOwnedByTheForegroundWindow)
 {
     const CheckDialogCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartMonitor(CheckTemplatesMonitor()));
     ASSERT_TRUE(holder.HoldsForeground());
     ASSERT_NO_FATAL_FAILURE(Open(c.command));
     ASSERT_TRUE(Succeeded(WaitForForeground(m_dialog, kWindowWaitMs)));
@@ -260,13 +264,12 @@ const CheckAnswerCase kCheckAnswers[] = {
     {"InkPrintEnterNotTicked", LMCMD_SUMIJICHECK, false, kEnter, IDOK},
 };
 
-class CarriedCheckAnswers : public ConfirmUiTest, public ::testing::WithParamInterface<CheckAnswerCase> {};
+class CarriedCheckAnswers : public CarriedCheckTest, public ::testing::WithParamInterface<CheckAnswerCase> {};
 
 // Both buttons report the box: a ticked box with Cancel sends the names too.
 TEST_P(CarriedCheckAnswers, ReportTheButtonAndTheBox)
 {
     const CheckAnswerCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartMonitor(CheckTemplatesMonitor()));
     ASSERT_NO_FATAL_FAILURE(Open(c.command));
     if (c.tick) {
         ASSERT_TRUE(Succeeded(SetCheckBox(m_dialog, IDC_DONTSHOW, true)));
@@ -311,7 +314,6 @@ class ResumeConfirm : public ConfirmUiTest, public ::testing::WithParamInterface
 TEST_P(ResumeConfirm, ShowsThePageAndAnswersOneOrTwo)
 {
     const ResumeCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartMonitor());
     ASSERT_NO_FATAL_FAILURE(Open(LMCMD_REPRINTCONFIRM, c.page));
     ASSERT_TRUE(Succeeded(WaitForForeground(m_dialog, kWindowWaitMs)));
 
@@ -346,14 +348,13 @@ INSTANTIATE_TEST_SUITE_P(Operator, ResumeConfirm, ::testing::ValuesIn(kResumeCas
 // thread has ended, by the time the resume question shows.
 TEST_F(ConfirmUiTest, ClosesThePrintingDialogBeforeAsking)
 {
-    ASSERT_NO_FATAL_FAILURE(StartMonitor());
     const std::wstring printingTitle = UniqueName(L"打印 ");
-    Reply opened = qsmon->Send(MakeTitledRequest(LMCMD_PRINTING, printingTitle, 0, 5));
+    Reply opened = qsmon.Send(MakeTitledRequest(LMCMD_PRINTING, printingTitle, 0, 5));
     ASSERT_TRUE(opened.Arrived()) << opened.Describe();
     ASSERT_EQ(1, opened.Result());
     HWND printing = nullptr;
     ASSERT_TRUE(Succeeded(
-        WaitForWindow(WindowMatch::Caption(qsmon->ProcessId(), printingTitle), kWindowWaitMs, &printing)));
+        WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), printingTitle), kWindowWaitMs, &printing)));
     const DWORD printingThreadId = GetWindowThreadProcessId(printing, nullptr);
     ASSERT_NE(0u, printingThreadId);
     CHandle printingThread(OpenThread(SYNCHRONIZE, FALSE, printingThreadId));
@@ -457,12 +458,23 @@ private:
     std::wstring m_path;
 };
 
+// The monitor started from that copy. The copy is the first base, so that
+// it is removed only once the monitor has ended: a running program's file
+// cannot be removed.
+class UncreatableResumeDialog : protected MonitorWithUncreatableResumeDialog, public ConfirmUiTest {
+protected:
+    UncreatableResumeDialog() : ConfirmUiTest(Path()) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Create());
+        ConfirmUiTest::SetUp();
+    }
+};
+
 // No retry and no answer from the operator: -1, and nothing appears.
-TEST_F(ConfirmUiTest, ResumeDialogThatCannotBeCreatedAnswersMinusOne)
+TEST_F(UncreatableResumeDialog, AnswersMinusOne)
 {
-    MonitorWithUncreatableResumeDialog monitor;
-    ASSERT_TRUE(monitor.Create());
-    ASSERT_NO_FATAL_FAILURE(StartMonitor(monitor.Path()));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_NO_FATAL_FAILURE(Send(LMCMD_REPRINTCONFIRM, 3));
     Reply reply;
@@ -470,8 +482,8 @@ TEST_F(ConfirmUiTest, ResumeDialogThatCannotBeCreatedAnswersMinusOne)
     std::printf("[ figures ] command 15 whose dialog cannot be created answered after %lld ms\n", MillisecondsSince(start));
     EXPECT_EQ(1, reply.Result());
     EXPECT_EQ(-1, reply.Answer());
-    EXPECT_TRUE(FindWindows(WindowMatch::Dialog(qsmon->ProcessId())).empty())
-        << DescribeTopLevelWindows(qsmon->ProcessId());
+    EXPECT_TRUE(FindWindows(WindowMatch::Dialog(qsmon.ProcessId())).empty())
+        << DescribeTopLevelWindows(qsmon.ProcessId());
     EXPECT_TRUE(holder.HoldsForeground());
 }
 

@@ -23,15 +23,8 @@ const wchar_t kCleaningText[] = L"进行清洁中";
 const wchar_t kPrintingText[] = L"正在打印";
 
 NoticeTest::NoticeTest(const wchar_t* exeName, EnvironmentOverrides environment)
-    : qsmon(QsmonProcess::Options{ProgramPath(exeName), L"", std::move(environment), kProcessWaitMs})
+    : MonitorUiTest(MonitorUiOptions::Program(ProgramPath(exeName), std::move(environment)))
 {
-}
-
-void NoticeTest::SetUp()
-{
-    ASSERT_TRUE(Succeeded(holder.Start()));
-    ASSERT_TRUE(Succeeded(qsmon.Start()));
-    ASSERT_TRUE(Succeeded(holder.TakeForeground()));
 }
 
 std::wstring CopiesLine(int value)

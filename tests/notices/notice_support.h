@@ -10,6 +10,7 @@
 #include <string>
 
 #include "uiharness/gtest_support.h"
+#include "uiharness/monitor_ui_test.h"
 #include "support/ui/outcome.h"
 #include "support/ui/qsmon_process.h"
 #include "support/ui/relay_sender.h"
@@ -17,17 +18,11 @@
 
 namespace qsnotice {
 
-// A foreground holder and a running monitor, both ended when the test ends.
-// The monitor is qsmon.exe, or another build of it next to the test, started
-// with the environment overrides given.
-class NoticeTest : public ::testing::Test {
+// The monitor-UI fixture with the monitor qsmon.exe, or another build of it
+// next to the test, started with the environment overrides given.
+class NoticeTest : public qsui::MonitorUiTest {
 protected:
     explicit NoticeTest(const wchar_t* exeName = L"qsmon.exe", qsui::EnvironmentOverrides environment = {});
-    void SetUp() override;
-
-    // Declared in this order so that the monitor ends before the holder.
-    qsui::ForegroundHolder holder;
-    qsui::QsmonProcess qsmon;
 };
 
 // The monitor built with templates 1007 and 1008 as well.

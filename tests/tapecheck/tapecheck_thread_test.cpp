@@ -20,6 +20,7 @@
 #include "resources/resource.h"
 #include "support/ui/foreground_holder.h"
 #include "uiharness/gtest_support.h"
+#include "uiharness/monitor_ui_test.h"
 #include "support/ui/operator_input.h"
 #include "support/ui/paths.h"
 #include "support/ui/text.h"
@@ -89,9 +90,14 @@ BOOL WINAPI RecordBeep(UINT)
     return TRUE;
 }
 
-class TapeCheckThreadTest : public ::testing::Test {
+// The monitor-UI fixture without a monitor process: this program plays the
+// monitor's part, with the holder in the foreground.
+class TapeCheckThreadTest : public MonitorUiTest {
 protected:
-    TapeCheckThreadTest() : m_session(UniqueName(L"qs-tapecheck-thread").c_str()) {}
+    TapeCheckThreadTest()
+        : MonitorUiTest(MonitorUiOptions::WithoutMonitor()), m_session(UniqueName(L"qs-tapecheck-thread").c_str())
+    {
+    }
 
     void SetUp() override
     {
@@ -100,8 +106,7 @@ protected:
         g_log.Clear();
         SetHookActionObserver(RecordHookAction);
         SetDialogBeep(RecordBeep);
-        ASSERT_TRUE(Succeeded(m_holder.Start()));
-        ASSERT_TRUE(Succeeded(m_holder.TakeForeground()));
+        MonitorUiTest::SetUp();
     }
 
     void TearDown() override
@@ -136,7 +141,6 @@ protected:
     }
 
     CMainWnd m_session;
-    ForegroundHolder m_holder;
 };
 
 struct TitleCase {
@@ -221,7 +225,7 @@ TEST_F(TapeCheckThreadTest, TemplateThatCannotLoadGivesMinusOneAfterFiveTries)
     EXPECT_EQ(-1, m_session.m_nDlgResult);
     EXPECT_EQ(0, m_session.m_nDlgCheck);
     EXPECT_TRUE(g_log.Events().empty());
-    EXPECT_TRUE(m_holder.HoldsForeground());
+    EXPECT_TRUE(holder.HoldsForeground());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/lmfields.h"
@@ -15,6 +16,7 @@
 #include "tapecheck/program_templates.h"
 #include "tapecheck/template_layout.h"
 #include "uiharness/gtest_support.h"
+#include "uiharness/monitor_ui_test.h"
 #include "support/ui/operator_action.h"
 #include "support/ui/operator_input.h"
 #include "support/ui/paths.h"
@@ -75,29 +77,22 @@ UINT TemplateOf(int32_t command)
 
 // A monitor, another program in the foreground, and at most one open
 // confirmation: the request on its way and the dialog it opened.
-class TapeCheckUiTest : public ::testing::Test {
+class TapeCheckUiTest : public MonitorUiTest {
 protected:
-    void SetUp() override
+    // The monitor at exePath; empty for qsmon.exe next to the test program.
+    explicit TapeCheckUiTest(std::wstring exePath = std::wstring())
+        : MonitorUiTest(MonitorUiOptions::Program(std::move(exePath)))
     {
-        ASSERT_TRUE(Succeeded(holder.Start()));
-        QsmonProcess::Options options;
-        options.exePath = ProgramUnderTest();
-        qsmon.reset(new QsmonProcess(options));
-        ASSERT_TRUE(Succeeded(qsmon->Start()));
-        ASSERT_TRUE(Succeeded(holder.TakeForeground()));
     }
-
-    // The program to start; empty for qsmon.exe next to the test program.
-    virtual std::wstring ProgramUnderTest() const { return std::wstring(); }
 
     // Sends the request and waits for its dialog, found by its caption.
     void Open(int32_t command, int32_t param1, int32_t param2, int32_t param3 = 0, int32_t param4 = 0)
     {
         m_title = UniqueName(L"标签带宽度确认 ");
         m_pending.reset(new PendingReply(
-            qsmon->SendAsync(MakeTitledRequest(command, m_title, param1, param2, param3, param4))));
+            qsmon.SendAsync(MakeTitledRequest(command, m_title, param1, param2, param3, param4))));
         ASSERT_TRUE(Succeeded(
-            WaitForWindow(WindowMatch::Caption(qsmon->ProcessId(), m_title), kWindowWaitMs, &m_dialog)));
+            WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), m_title), kWindowWaitMs, &m_dialog)));
     }
 
     // Answers with Esc and collects the reply.
@@ -110,10 +105,8 @@ protected:
         EXPECT_EQ(IDCANCEL, reply.Answer());
     }
 
-    // Declared in this order so that an unanswered request ends the monitor
-    // first, and the monitor ends before the holder.
-    ForegroundHolder holder;
-    std::unique_ptr<QsmonProcess> qsmon;
+    // Members of the derived fixture go before the monitor of the base: an
+    // unanswered request ends the monitor first.
     std::wstring m_title;
     std::unique_ptr<PendingReply> m_pending;
     HWND m_dialog = nullptr;
@@ -294,10 +287,15 @@ private:
     std::wstring m_path;
 };
 
-class TapeCheckGrowth : public TapeCheckUiTest, public ::testing::WithParamInterface<GrowthCase> {
+// The parameter comes first among the bases: the monitor is chosen by it
+// when the fixture is made.
+class TapeCheckGrowth : public ::testing::WithParamInterface<GrowthCase>, public TapeCheckUiTest {
 protected:
+    TapeCheckGrowth() : TapeCheckUiTest(GetParam().narrowLines ? s_narrow->Path() : std::wstring()) {}
+
     static void SetUpTestSuite()
     {
+        TapeCheckUiTest::SetUpTestSuite();
         s_narrow.reset(new NarrowMonitor);
         s_created = s_narrow->Create();
     }
@@ -307,10 +305,6 @@ protected:
     {
         ASSERT_TRUE(s_created) << s_created.message();
         TapeCheckUiTest::SetUp();
-    }
-    std::wstring ProgramUnderTest() const override
-    {
-        return GetParam().narrowLines ? s_narrow->Path() : std::wstring();
     }
 
     static std::unique_ptr<NarrowMonitor> s_narrow;
@@ -484,8 +478,8 @@ TEST_F(TapeCheckUiTest, HelpKeyDoesNothing)
     ASSERT_TRUE(Succeeded(SetCheckBox(m_dialog, IDC_DONTSHOW, false)));
     EXPECT_FALSE(m_pending->IsDone());
     EXPECT_TRUE(IsWindowVisible(m_dialog));
-    EXPECT_EQ(1u, FindWindows(WindowMatch::Dialog(qsmon->ProcessId())).size())
-        << DescribeTopLevelWindows(qsmon->ProcessId());
+    EXPECT_EQ(1u, FindWindows(WindowMatch::Dialog(qsmon.ProcessId())).size())
+        << DescribeTopLevelWindows(qsmon.ProcessId());
     ASSERT_NO_FATAL_FAILURE(Dismiss());
 }
 

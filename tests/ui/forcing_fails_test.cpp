@@ -18,12 +18,10 @@ namespace {
 
 using namespace qsui;
 
-QsmonProcess::Options ForcingFailsBuild()
+MonitorUiOptions ForcingFailsBuild()
 {
-    QsmonProcess::Options options;
-    options.exePath = ProgramPath(L"qsmon_faults.exe");
-    options.environment = {{L"QSMON_FAULTS", L"ForegroundForcingFails=1"}};
-    return options;
+    return MonitorUiOptions::Program(ProgramPath(L"qsmon_faults.exe"),
+                                     {{L"QSMON_FAULTS", L"ForegroundForcingFails=1"}});
 }
 
 class ForcingFails : public MessageBoxTest {

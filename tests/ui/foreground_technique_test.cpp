@@ -19,6 +19,7 @@
 #include "faults/hook_record.h"
 #include "ui/monitor_windows.h"
 #include "uiharness/gtest_support.h"
+#include "uiharness/monitor_ui_test.h"
 #include "support/ui/paths.h"
 #include "support/ui/temp_files.h"
 #include "support/ui/wait.h"
@@ -59,12 +60,9 @@ struct HookRecordFile {
     TempFile record{L"qsmon-hooks"};
 };
 
-QsmonProcess::Options RecordingBuild(const std::wstring& recordPath)
+MonitorUiOptions RecordingBuild(const std::wstring& recordPath)
 {
-    QsmonProcess::Options options;
-    options.exePath = ProgramPath(L"qsmon_faults.exe");
-    options.environment = {{kHookRecordVariable, recordPath}};
-    return options;
+    return MonitorUiOptions::Program(ProgramPath(L"qsmon_faults.exe"), {{kHookRecordVariable, recordPath}});
 }
 
 class ForegroundTechnique : protected HookRecordFile,

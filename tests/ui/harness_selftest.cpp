@@ -1,21 +1,29 @@
 // The harness checked against a program of known behaviour: a small dialog
 // (ui_probe.exe) whose exit code tells which button ended it and whether its
-// check box was ticked. If these fail, the message-box and dialog tests
-// cannot be trusted.
+// check box was ticked; and the foreground holder that the cases of a
+// program share, against what a case may leave of it. If these fail, the
+// message-box and dialog tests cannot be trusted.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
+#include "base/handle.h"
 #include "ui/probe_ids.h"
 #include "support/ui/child_process.h"
-#include "support/ui/foreground_holder.h"
+#include "support/ui/holder_protocol.h"
 #include "uiharness/gtest_support.h"
+#include "uiharness/monitor_ui_test.h"
+#include "uiharness/shared_holder.h"
 #include "support/ui/operator_input.h"
 #include "support/ui/paths.h"
 #include "support/ui/qsmon_process.h"
 #include "support/ui/requests.h"
 #include "support/ui/text.h"
+#include "support/ui/wait.h"
+#include "support/ui/window_info.h"
 #include "support/ui/window_search.h"
 
 namespace {
@@ -51,15 +59,17 @@ public:
     HWND window = nullptr;
 };
 
-class HarnessDialogTest : public ::testing::Test {
+// The probe's dialog shown over the holder; no monitor.
+class HarnessDialogTest : public MonitorUiTest {
 protected:
+    HarnessDialogTest() : MonitorUiTest(MonitorUiOptions::WithoutMonitor()) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(Succeeded(holder.Start()));
+        ASSERT_NO_FATAL_FAILURE(MonitorUiTest::SetUp());
         ASSERT_TRUE(Succeeded(probe.Start(L"dialog")));
     }
 
-    ForegroundHolder holder;
     Probe probe;
 };
 
@@ -312,6 +322,195 @@ TEST(HarnessMonitorTest, AnUnansweredRequestEndsTheMonitor)
     }
     EXPECT_FALSE(qsmon.IsRunning());
     EXPECT_FALSE(::IsWindow(box));
+}
+
+// ---------------------------------------------------------------------------
+// The holder the cases of a program share: whatever a case changed of it,
+// the next case gets it as a fresh one would be.
+
+// A window of this program owned by the holder, as a dialog of the monitor
+// would be, on a thread of its own that serves its messages (the holder's
+// window, as it goes, tells the windows it owns); destroyed with the case.
+class OwnedWindow {
+public:
+    OwnedWindow() = default;
+    ~OwnedWindow()
+    {
+        if (!m_thread.joinable())
+            return;
+        ::PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+    OwnedWindow(const OwnedWindow&) = delete;
+    OwnedWindow& operator=(const OwnedWindow&) = delete;
+
+    Outcome Create(HWND owner)
+    {
+        struct Made {
+            HWND hwnd;
+            DWORD error;
+            DWORD threadId;
+        };
+        std::promise<Made> made;
+        std::future<Made> result = made.get_future();
+        m_thread = std::thread([owner, &made] {
+            HWND hwnd = ::CreateWindowExW(0, L"Static", L"owned by the holder", WS_POPUP | WS_VISIBLE, 40, 260, 200,
+                                          40, owner, nullptr, nullptr, nullptr);
+            made.set_value({hwnd, ::GetLastError(), ::GetCurrentThreadId()});
+            if (!hwnd)
+                return;
+            MSG msg;
+            while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
+                ::DispatchMessageW(&msg);
+            if (::IsWindow(hwnd))
+                ::DestroyWindow(hwnd);
+        });
+        const Made window = result.get();
+        m_threadId = window.threadId;
+        if (!window.hwnd)
+            return Outcome::Failure("could not make a window owned by the holder: error " +
+                                    std::to_string(window.error));
+        return Outcome::Success();
+    }
+
+private:
+    std::thread m_thread;
+    DWORD m_threadId = 0;
+};
+
+// What a case does to the holder; returns once the change shows.
+typedef Outcome (*HolderChange)(ForegroundHolder& holder, OwnedWindow& owned);
+
+Outcome Changed(bool shows, const char* what)
+{
+    return shows ? Outcome::Success() : Outcome::Failure(std::string("the holder's window is not ") + what);
+}
+
+Outcome Disable(ForegroundHolder& holder, OwnedWindow&)
+{
+    ::EnableWindow(holder.Window(), FALSE);
+    return Changed(WaitFor([&] { return !::IsWindowEnabled(holder.Window()); }, kShortWaitMs), "disabled");
+}
+
+Outcome Hide(ForegroundHolder& holder, OwnedWindow&)
+{
+    ::ShowWindow(holder.Window(), SW_HIDE);
+    return Changed(WaitFor([&] { return !::IsWindowVisible(holder.Window()); }, kShortWaitMs), "hidden");
+}
+
+Outcome Minimise(ForegroundHolder& holder, OwnedWindow&)
+{
+    ::ShowWindow(holder.Window(), SW_MINIMIZE);
+    return Changed(WaitFor([&] { return ::IsIconic(holder.Window()) != FALSE; }, kShortWaitMs), "minimised");
+}
+
+Outcome MakeTopmost(ForegroundHolder& holder, OwnedWindow&)
+{
+    ::SetWindowPos(holder.Window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return Changed(
+        WaitFor([&] { return (::GetWindowLongW(holder.Window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, kShortWaitMs),
+        "topmost");
+}
+
+Outcome Move(ForegroundHolder& holder, OwnedWindow&)
+{
+    RECT before;
+    ::GetWindowRect(holder.Window(), &before);
+    ::SetWindowPos(holder.Window(), nullptr, before.left + 40, before.top + 40, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return Changed(WaitFor(
+                       [&] {
+                           RECT now;
+                           return ::GetWindowRect(holder.Window(), &now) && now.left != before.left;
+                       },
+                       kShortWaitMs),
+                   "moved");
+}
+
+Outcome Own(ForegroundHolder& holder, OwnedWindow& owned)
+{
+    return owned.Create(holder.Window());
+}
+
+Outcome Close(ForegroundHolder& holder, OwnedWindow&)
+{
+    ::PostMessageW(holder.Window(), WM_CLOSE, 0, 0);
+    return Changed(WaitFor([&] { return !holder.IsRunning(); }, kProcessWaitMs), "closed");
+}
+
+Outcome Kill(ForegroundHolder& holder, OwnedWindow&)
+{
+    CHandle process(::OpenProcess(PROCESS_TERMINATE, FALSE, holder.ProcessId()));
+    if (!process || !::TerminateProcess(process.Get(), 1))
+        return Outcome::Failure("could not end the holder: " + LastErrorText());
+    return Changed(WaitFor([&] { return !holder.IsRunning(); }, kProcessWaitMs), "gone");
+}
+
+struct HolderCase {
+    const char* name;
+    HolderChange change;  // nullptr: the case leaves the holder as it found it
+};
+
+const HolderCase kHolderCases[] = {
+    {"Unchanged", nullptr},  {"Disabled", Disable}, {"Hidden", Hide},         {"Minimised", Minimise},
+    {"Topmost", MakeTopmost}, {"Moved", Move},       {"OwnsAWindow", Own}, {"Closed", Close},
+    {"Killed", Kill},
+};
+
+void PrintTo(const HolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SharedHolderTest : public MonitorUiTest, public ::testing::WithParamInterface<HolderCase> {
+protected:
+    SharedHolderTest() : MonitorUiTest(MonitorUiOptions::WithoutMonitor()) {}
+};
+
+// What one case leaves, the holder's readying for the next one finds: the
+// holder is kept when nothing changed, and otherwise started anew, shown,
+// enabled, owning nothing and able to take the foreground.
+TEST_P(SharedHolderTest, TheNextCaseGetsItAsStarted)
+{
+    const HolderCase& c = GetParam();
+    const HWND before = holder.Window();
+    ASSERT_TRUE(::IsWindow(before));
+    OwnedWindow owned;
+    if (c.change) {
+        ASSERT_TRUE(Succeeded(c.change(holder, owned)));
+    }
+
+    ASSERT_TRUE(Succeeded(ReadySharedHolder()));
+    const HWND after = holder.Window();
+    if (c.change) {
+        EXPECT_NE(before, after);
+        EXPECT_FALSE(::IsWindow(before)) << "the changed holder still runs: " << DescribeHandle(before);
+    } else {
+        EXPECT_EQ(before, after);
+    }
+    WindowInfo w = InspectWindow(after, false);
+    EXPECT_TRUE(w.visible && w.enabled && !w.topmost) << w.Describe();
+    EXPECT_FALSE(::IsIconic(after));
+    for (HWND window : TopLevelWindows(0)) {
+        EXPECT_NE(after, ::GetWindow(window, GW_OWNER)) << "the holder owns " << DescribeHandle(window);
+    }
+    ASSERT_TRUE(Succeeded(holder.TakeForeground()));
+    EXPECT_TRUE(holder.HoldsForeground());
+}
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, SharedHolderTest, ::testing::ValuesIn(kHolderCases),
+                         [](const ::testing::TestParamInfo<HolderCase>& info) { return info.param.name; });
+
+// A case of another suite has no holder about. (GoogleTest runs the suites
+// of TEST and TEST_F in the order they are defined, so this one follows
+// HarnessDialogTest; those of TEST_P come after them all.)
+TEST(SharedHolderElsewhere, IsEndedBeforeACaseOfAnotherSuite)
+{
+    EXPECT_FALSE(SharedHolder().IsRunning());
+    WindowMatch holders;
+    holders.className = QS_HOLDER_CLASS;
+    holders.visibleOnly = false;
+    EXPECT_TRUE(FindWindows(holders).empty()) << DescribeTopLevelWindows(0);
 }
 
 }  // namespace

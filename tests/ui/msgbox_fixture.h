@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "uiharness/gtest_support.h"
+#include "uiharness/monitor_ui_test.h"
 #include "support/ui/operator_action.h"
 #include "support/ui/requests.h"
 #include "support/ui/window_search.h"
@@ -22,7 +23,7 @@ inline const wchar_t kText[] = L"标签即将用完。\n请准备新的标签盒
 // The box shown for one request, with the reply still to come.
 class MessageBoxTest : public MonitorUiTest {
 protected:
-    explicit MessageBoxTest(QsmonProcess::Options options = {}) : MonitorUiTest(std::move(options)) {}
+    explicit MessageBoxTest(MonitorUiOptions options = {}) : MonitorUiTest(std::move(options)) {}
 
     // Holder in front, sends the request and waits for its box, which must
     // take the foreground and stay on top.

@@ -1,16 +1,14 @@
-// GoogleTest glue for the harness: outcomes as assertion results, and the
-// fixture of operator-level tests (a foreground holder and a running
-// monitor, both ended when the test ends).
+// GoogleTest glue for the harness: outcomes, replies and identity blocks as
+// assertion results. The fixture of operator-level tests is MonitorUiTest
+// (uiharness/monitor_ui_test.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 
 #include "protocol/lmfields.h"
-#include "support/ui/foreground_holder.h"
 #include "support/ui/identity.h"
 #include "support/ui/outcome.h"
 #include "support/ui/qsmon_process.h"
@@ -60,22 +58,5 @@ inline ::testing::AssertionResult IdentityBlockIs(const LMRESP_ANSWER& a, bool f
         return ::testing::AssertionSuccess();
     return failure << "0 and both name fields all zero";
 }
-
-class MonitorUiTest : public ::testing::Test {
-protected:
-    // The monitor is qsmon.exe unless the options name another build of it.
-    explicit MonitorUiTest(QsmonProcess::Options options = {}) : qsmon(std::move(options)) {}
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(Succeeded(holder.Start()));
-        ASSERT_TRUE(Succeeded(qsmon.Start()));
-        ASSERT_TRUE(Succeeded(holder.TakeForeground()));
-    }
-
-    // Declared in this order so that the monitor ends before the holder.
-    ForegroundHolder holder;
-    QsmonProcess qsmon;
-};
 
 }  // namespace qsui
