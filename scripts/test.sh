@@ -21,7 +21,7 @@ step() { step_start=$SECONDS; echo; echo "== $1"; }
 step_done() { steps+=("$(printf '%-22s %4d s  %s' "$1" $((SECONDS - step_start)) "${2:-}")"); }
 report_times() {
     echo
-    echo "time per step (the suites run beside the builds that follow theirs):"
+    echo "time per step:"
     printf '  %s\n' "${steps[@]}"
     printf '  %-22s %4d s\n' "the whole run" "$SECONDS"
 }
@@ -67,52 +67,68 @@ ctest_run() {
     echo $((SECONDS - t0)) > "$log.time"
 }
 
-# The Windows suites of the two profiles run side by side: each has Wine
-# sessions of its own (displays, prefixes, servers), and much of a UI test's
-# time is spent waiting. Each starts as soon as its build is done, the
-# standard profile's first (its suite is the longest), while the next build
-# runs beside it at a lower priority (QS_SERIAL_SUITES=1 runs each suite
-# alone). Every test runs once: a failure counts. A test that reached its
-# time limit shows in ctest's log where each Wine thread waited
-# (wine-test.sh).
+# The extended profile's build comes first and its suite starts as soon as
+# it is done; the other builds run beside that suite at a lower priority
+# (much of a 64-bit test's time is spent waiting). The standard profile's
+# suite then runs alone: under the emulated 32-bit Wine it keeps both cores
+# busy, and anything beside it only stretches it. Each suite has Wine
+# sessions of its own (displays, prefixes, servers). Every test runs once: a
+# failure counts. A test that reached its time limit shows in ctest's log
+# where each Wine thread waited (wine-test.sh).
 start_suite() {
     local s=$1
     # The build's first Wine session (lane 0), started here so that a
     # session that cannot start is told apart from a failed test; ctest's
     # fixtures start the other lanes and end them all after the last test.
     suite_builds+=("$root/build/$s")
-    # A session that cannot start fails its own suite only: ending the run
-    # here would stop the other profile's session under its running tests.
+    # A session that cannot start fails its own suite only.
     if ! bash "$root/scripts/wine-session.sh" start "$s" "$root/build/$s/wine-session.env"; then
         echo "[$s] its Wine session did not start: the suite fails" | tee "$root/build/$s.ctest.log"
         echo 0 > "$root/build/$s.ctest.log.time"
         return
     fi
     ctest_run "$s" "$root/build/$s.ctest.log" ${QS_CTEST_ARGS:-} &
-    jobs_started+=($!)
-    [ -n "${QS_SERIAL_SUITES:-}" ] && wait "$!"
+    suite_job=$!
+}
+suite_job=""
+wait_suite() {
+    [ -n "$suite_job" ] && wait "$suite_job" 2>/dev/null
+    suite_job=""
 }
 
 builds=()
-for p in i686 x86_64; do
+for p in x86_64 i686; do
     # the host's static checks read both Windows builds
     [[ " ${windows[*]} " == *" $p "* ]] || [ "$host" = 1 ] && builds+=("$p")
 done
 [ "$host" = 1 ] && builds+=(host)
-jobs_started=()
+build_failed() {
+    [ -n "$suite_job" ] && kill "$suite_job" 2>/dev/null
+    report_times
+    exit 1
+}
+first_suite=""
 for b in "${builds[@]}"; do
     step "build $b"
-    niceness=0
-    [ ${#jobs_started[@]} -gt 0 ] && niceness=10
-    if ! nice -n "$niceness" bash "$root/scripts/build.sh" "$b"; then
-        [ ${#jobs_started[@]} -gt 0 ] && kill "${jobs_started[@]}" 2>/dev/null
-        report_times
-        exit 1
+    if [ -z "$first_suite" ]; then
+        bash "$root/scripts/build.sh" "$b" || build_failed
+    else
+        nice -n 10 bash "$root/scripts/build.sh" "$b" || build_failed
     fi
-    step_done "build $b"
-    [[ " ${windows[*]} " == *" $b "* ]] && { step "tests $b (beside what follows)"; start_suite "$b"; }
+    step_done "build $b" "${first_suite:+(beside the $first_suite suite)}"
+    if [ -z "$first_suite" ] && [[ " ${windows[*]} " == *" $b "* ]]; then
+        first_suite=$b
+        step "tests $b (beside the builds that follow)"
+        start_suite "$b"
+    fi
 done
-wait "${jobs_started[@]}" 2>/dev/null
+wait_suite
+for s in "${windows[@]}"; do
+    [ "$s" = "$first_suite" ] && continue
+    step "tests $s"
+    start_suite "$s"
+    wait_suite
+done
 for s in "${windows[@]}"; do
     steps+=("$(printf '%-22s %4d s' "tests $s" "$(cat "$root/build/$s.ctest.log.time" 2>/dev/null || echo 0)")")
 done

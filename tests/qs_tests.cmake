@@ -28,14 +28,15 @@ endif()
 # The build's Wine sessions, one per lane (scripts/wine-lane.sh): lane 0
 # runs the tests that need no display of their own, and every lane runs one
 # desktop test at a time. ctest hands out the lanes as the resource
-# "desktops" of desktops.json, which the test presets name. Under the
-# emulated 32-bit Wine a desktop test spends much of its time waiting for
-# the emulated programs while a core is free, so the standard profile has a
-# lane more; its test preset runs as many tests at once as it has lanes.
+# "desktops" of desktops.json, which the test presets name; each test
+# preset runs as many tests at once as its build has lanes. A suite runs
+# alone or beside builds, and its tests spend much of their time waiting;
+# the standard profile's suite, the longest, keeps both cores busy with
+# four lanes (three left a core idle at times).
 if(QSMON_WINE_PROFILE STREQUAL "i686")
-    set(default_desktops 3)
+    set(default_desktops 4)
 else()
-    set(default_desktops 2)
+    set(default_desktops 3)
 endif()
 set(QSMON_DESKTOPS ${default_desktops} CACHE STRING "Wine sessions of the Windows tests, each running one desktop test at a time")
 set(QSMON_WINE_SESSION_FILE ${CMAKE_BINARY_DIR}/wine-session.env)
