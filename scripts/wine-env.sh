@@ -75,6 +75,9 @@ qs_wine_profile "${QS_PROFILE:-x86_64}"
 
 _qs_xvfb_pid=""
 
+# A free display number is taken by the Xvfb that holds its lock file: two
+# sessions started at once (the lanes of a suite) may both try the same
+# number, and the one whose Xvfb lost must not take the other's display.
 qs_start_display() {
     local n
     for n in $(seq 91 140); do
@@ -83,10 +86,16 @@ qs_start_display() {
         _qs_xvfb_pid=$!
         local i
         for i in $(seq 1 100); do
-            [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+            if [ -e "/tmp/.X11-unix/X$n" ] &&
+                [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$_qs_xvfb_pid" ]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
             kill -0 "$_qs_xvfb_pid" 2>/dev/null || break
             sleep 0.05
         done
+        kill "$_qs_xvfb_pid" 2>/dev/null
+        _qs_xvfb_pid=""
     done
     echo "wine-env: no display could be started" >&2
     return 1
