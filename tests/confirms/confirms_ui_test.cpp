@@ -147,6 +147,7 @@ TEST_P(UncarriedCheck, AnswersMinusOneAfterFiveTriesShowingNothing)
     std::string seen;
     bool holderDisabled = false;
     bool holderLostForeground = false;
+    std::string tookForeground;  // the first other window in the foreground
     Reply reply;
     while (!m_pending->Wait(5, &reply)) {
         ASSERT_LT(MillisecondsSince(start), 15000) << "no reply within 15 s";
@@ -159,7 +160,11 @@ TEST_P(UncarriedCheck, AnswersMinusOneAfterFiveTriesShowingNothing)
                 seen += DescribeHandle(hwnd) + "\n";
         }
         holderDisabled = holderDisabled || !IsWindowEnabled(holder.Window());
-        holderLostForeground = holderLostForeground || !holder.HoldsForeground();
+        if (!holderLostForeground && !holder.HoldsForeground()) {
+            holderLostForeground = true;
+            const HWND foreground = GetForegroundWindow();
+            tookForeground = foreground ? DescribeHandle(foreground) : std::string("no window");
+        }
     }
     const long long elapsed = MillisecondsSince(start);
     std::printf("[ figures ] command %d without its template answered after %lld ms\n", GetParam(), elapsed);
@@ -171,7 +176,7 @@ TEST_P(UncarriedCheck, AnswersMinusOneAfterFiveTriesShowingNothing)
     EXPECT_GE(elapsed, 5 * 500 - 100) << "a pause of 500 ms after each of five tries";
     EXPECT_EQ("", seen) << "the monitor showed a window";
     EXPECT_FALSE(holderDisabled) << "the foreground window was disabled";
-    EXPECT_FALSE(holderLostForeground) << "something took the foreground";
+    EXPECT_FALSE(holderLostForeground) << "something took the foreground: " << tookForeground;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, UncarriedCheck, ::testing::Values(LMCMD_DAKOKUCHECK, LMCMD_SUMIJICHECK),

@@ -34,7 +34,12 @@ void MonitorUiTest::SetUpTestSuite()
 
 void MonitorUiTest::SetUp()
 {
+    // The holder settles in the foreground before the monitor starts and
+    // again after, as a newly started holder did (its start ends by taking
+    // the foreground): a focus change that Wine hands over late has two
+    // chances to show before the case begins.
     ASSERT_TRUE(Succeeded(ReadySharedHolder()));
+    ASSERT_TRUE(Succeeded(holder.TakeForeground()));
     if (m_bStartMonitor) {
         ASSERT_TRUE(Succeeded(qsmon.Start()));
     }
