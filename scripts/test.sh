@@ -70,8 +70,9 @@ ctest_run() {
 # The extended profile's build comes first and its suite starts as soon as
 # it is done; the other builds run beside that suite at a lower priority
 # (much of a 64-bit test's time is spent waiting). The standard profile's
-# suite then runs alone: under the emulated 32-bit Wine it keeps both cores
-# busy, and anything beside it only stretches it. Each suite has Wine
+# suite then runs alone (its Wine sessions started beside the first suite):
+# under the emulated 32-bit Wine it keeps both cores busy, and anything
+# beside it only stretches it. Each suite has Wine
 # sessions of its own (displays, prefixes, servers). Every test runs once: a
 # failure counts. A test that reached its time limit shows in ctest's log
 # where each Wine thread waited (wine-test.sh).
@@ -90,6 +91,23 @@ start_suite() {
     ctest_run "$s" "$root/build/$s.ctest.log" ${QS_CTEST_ARGS:-} &
     suite_job=$!
 }
+# start_lanes PROFILE: the Wine sessions of every lane of the profile's
+# suite (desktops.json), lane 0 first (the others' prefixes begin as copies
+# of its), the others side by side. A later suite's lanes start while the
+# first suite runs, so that its own time is all testing; a lane that is
+# already up is left as it is.
+start_lanes() {
+    local s=$1 lanes n pids=()
+    local env="$root/build/$s/wine-session.env"
+    bash "$root/scripts/wine-session.sh" start "$s" "$env" || return 1
+    lanes=$(grep -o '"id"' "$root/build/$s/desktops.json" 2>/dev/null | wc -l)
+    for ((n = 1; n < lanes; n++)); do
+        bash "$root/scripts/wine-session.sh" start "$s" "${env%.env}.$n.env" "$n" &
+        pids+=($!)
+    done
+    [ ${#pids[@]} -eq 0 ] || wait "${pids[@]}"
+}
+declare -A lanes_job=()
 suite_job=""
 wait_suite() {
     [ -n "$suite_job" ] && wait "$suite_job" 2>/dev/null
@@ -116,15 +134,22 @@ for b in "${builds[@]}"; do
         nice -n 10 bash "$root/scripts/build.sh" "$b" || build_failed
     fi
     step_done "build $b" "${first_suite:+(beside the $first_suite suite)}"
-    if [ -z "$first_suite" ] && [[ " ${windows[*]} " == *" $b "* ]]; then
+    [[ " ${windows[*]} " == *" $b "* ]] || continue
+    if [ -z "$first_suite" ]; then
         first_suite=$b
         step "tests $b (beside the builds that follow)"
         start_suite "$b"
+    else
+        suite_builds+=("$root/build/$b")
+        nice -n 10 bash -c "$(declare -f start_lanes); root='$root'; start_lanes $b" \
+            >"$root/build/$b.lanes.log" 2>&1 &
+        lanes_job[$b]=$!
     fi
 done
 wait_suite
 for s in "${windows[@]}"; do
     [ "$s" = "$first_suite" ] && continue
+    [ -n "${lanes_job[$s]:-}" ] && wait "${lanes_job[$s]}"
     step "tests $s"
     start_suite "$s"
     wait_suite
