@@ -72,10 +72,10 @@ ctest_run() {
 # (much of a 64-bit test's time is spent waiting). The standard profile's
 # suite then runs alone (its Wine sessions started beside the first suite):
 # under the emulated 32-bit Wine it keeps both cores busy, and anything
-# beside it only stretches it. Each suite has Wine
-# sessions of its own (displays, prefixes, servers). Every test runs once: a
-# failure counts. A test that reached its time limit shows in ctest's log
-# where each Wine thread waited (wine-test.sh).
+# beside it only stretches it. Each suite has Wine sessions of its own
+# (displays, prefixes, servers). Every test runs once: a failure counts. A
+# test that reached its time limit shows in ctest's log where each Wine
+# thread waited (wine-test.sh).
 start_suite() {
     local s=$1
     # The build's first Wine session (lane 0), started here so that a

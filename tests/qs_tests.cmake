@@ -29,10 +29,9 @@ endif()
 # runs the tests that need no display of their own, and every lane runs one
 # desktop test at a time. ctest hands out the lanes as the resource
 # "desktops" of desktops.json, which the test presets name; each test
-# preset runs as many tests at once as its build has lanes. A suite runs
-# alone or beside builds, and its tests spend much of their time waiting;
-# the standard profile's suite, the longest, keeps both cores busy with
-# four lanes (three left a core idle at times).
+# preset runs as many tests at once as its build has lanes. The extended
+# suite's tests spend much of their time waiting; the standard profile's
+# suite, the longest, keeps both cores busy with four lanes.
 if(QSMON_WINE_PROFILE STREQUAL "i686")
     set(default_desktops 4)
 else()
