@@ -321,9 +321,28 @@ qs_i686_release() {
 }
 QS_I686_HOLDER=${QS_I686_HOLDER:-$$}
 
+# _qs_i686_native_file NAME: where the chroot's 64-bit Wine keeps its
+# program NAME (wine, wineserver), as seen inside the chroot: sid's wine64
+# (10.0) has them in /usr/lib/x86_64-linux-gnu/wine/, bookworm's (8.0) in
+# /usr/lib/wine/ with a 64 suffix.
+_qs_i686_native_file() {
+    local f
+    for f in "/usr/lib/x86_64-linux-gnu/wine/$1" "/usr/lib/wine/${1}64" "/usr/lib/wine/$1"; do
+        if [ -x "$QS_I686_CHROOT$f" ] && [ -f "$QS_I686_CHROOT$f" ]; then
+            printf '%s\n' "$f"
+            return 0
+        fi
+    done
+    _qs_i686_log "the chroot's 64-bit Wine has no $1 (looked in /usr/lib/x86_64-linux-gnu/wine and /usr/lib/wine)"
+    return 1
+}
+
 _qs_i686_env() {
     local wine_arch=win32 ws=$QS_I686_WS64
-    if [ "$(qs_i686_route)" = native ]; then wine_arch=win64; ws=/usr/lib/wine/wineserver; fi
+    if [ "$(qs_i686_route)" = native ]; then
+        wine_arch=win64
+        ws=$(_qs_i686_native_file wineserver) || return 1
+    fi
     # The program runs in the caller's folder, as it would with the 64-bit Wine.
     local here=$PWD
     [ -d "$QS_I686_CHROOT$here" ] || here=/
@@ -342,7 +361,9 @@ _qs_i686_env() {
 
 qs_i686_wine() {
     if [ "$(qs_i686_route)" = native ]; then
-        _qs_i686_env /usr/lib/wine/wine "$@"
+        local loader
+        loader=$(_qs_i686_native_file wine) || return 1
+        _qs_i686_env "$loader" "$@"
     else
         _qs_i686_env /usr/lib/i386-linux-gnu/wine/wine "$@"
     fi
@@ -350,7 +371,9 @@ qs_i686_wine() {
 
 qs_i686_server() {
     if [ "$(qs_i686_route)" = native ]; then
-        _qs_i686_env /usr/lib/wine/wineserver "$@"
+        local server
+        server=$(_qs_i686_native_file wineserver) || return 1
+        _qs_i686_env "$server" "$@"
     else
         _qs_i686_env "$QS_I686_WS64" "$@"
     fi
