@@ -137,6 +137,18 @@ qs_i686_provision() {
     mkdir -p "$QS_I686_HOME"
     local route=emulated
     qs_i686_kernel_runs_32bit && route=native
+    # QS_I686_ROUTE=emulated takes the emulated route on a kernel that could
+    # run 32-bit code, to try what a machine without it does. The route is
+    # the machine's: every checkout's standard profile takes it from then on,
+    # and a checkout's 32-bit prefixes (build/wineprefix-i686*) are made for
+    # one route: remove them when it changes.
+    case "${QS_I686_ROUTE:-}" in
+    "") ;;
+    emulated) route=emulated ;;
+    native)
+        [ "$route" = native ] || { _qs_i686_log "QS_I686_ROUTE=native: this kernel runs no 32-bit code"; return 1; } ;;
+    *) _qs_i686_log "QS_I686_ROUTE is native or emulated, not $QS_I686_ROUTE"; return 1 ;;
+    esac
     if [ "$(qs_i686_route)" != "$route" ]; then
         echo "$route" > "$QS_I686_HOME/route"
     fi
