@@ -138,10 +138,12 @@ qs_i686_provision() {
     local route=emulated
     qs_i686_kernel_runs_32bit && route=native
     # QS_I686_ROUTE=emulated takes the emulated route on a kernel that could
-    # run 32-bit code, to try what a machine without it does. The route is
-    # the machine's: every checkout's standard profile takes it from then on,
-    # and a checkout's 32-bit prefixes (build/wineprefix-i686*) are made for
-    # one route: remove them when it changes.
+    # run 32-bit code, to try what a machine without it does. Give it a
+    # QS_I686_HOME of its own: the route is the chroot's, every checkout that
+    # uses that chroot takes it, and one route's packages can clash with the
+    # other's in sid (an amd64 library a binNMU ahead of its i386 twin). A
+    # checkout's 32-bit prefixes (build/wineprefix-i686*) are made for one
+    # route: remove them when it changes.
     case "${QS_I686_ROUTE:-}" in
     "") ;;
     emulated) route=emulated ;;
