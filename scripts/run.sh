@@ -24,7 +24,8 @@
 #   --wine-ready  use the Wine prefix and display of the environment as they
 #                 are, and leave Wine running at the end (for the tests)
 #
-# Exit status 0 when every request was answered and the monitor ended.
+# Exit status 0 when every request was answered, no step of the scripted
+# operator failed and the monitor ended.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 

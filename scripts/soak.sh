@@ -71,7 +71,7 @@ run_windows hardening_fault_test.exe
 run_windows hardening_access_test.exe
 
 if [ "$fuzz" = 1 ]; then
-    for f in request frame; do
+    for f in request frame json; do
         echo "== fuzz_$f for $fuzz_seconds s"
         out=$("$root/tests/host/run_fuzzer.sh" "$host/tests/host/fuzz_$f" "$root/tests/host/corpus/$f" \
               "$fuzz_seconds" 2>&1)
