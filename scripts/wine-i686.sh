@@ -30,6 +30,9 @@ QS_I686_ENTRY=qsmon-i386
 # The 64-bit wineserver, unpacked from wine64:amd64 of the same version as
 # wine32:i386: a native server instead of one emulated instruction by instruction.
 QS_I686_WS64=/usr/local/lib/qsmon-wineserver/usr/lib/x86_64-linux-gnu/wine/wineserver
+# The native route's loader and server: sid's wine64 keeps them here.
+QS_I686_NATIVE_WINE=/usr/lib/x86_64-linux-gnu/wine/wine
+QS_I686_NATIVE_SERVER=/usr/lib/x86_64-linux-gnu/wine/wineserver
 # Host folders seen at the same place inside the chroot, so that a Z:\ path
 # names the same file in both profiles.
 QS_I686_SHARED=(/tmp /work /home /root /srv /mnt /media)
@@ -221,6 +224,12 @@ qs_i686_provision() {
                 exit 1
             }
         fi
+        if [ "$route" = native ]; then
+            local f
+            for f in "$QS_I686_NATIVE_WINE" "$QS_I686_NATIVE_SERVER"; do
+                [ -x "$QS_I686_CHROOT$f" ] || { _qs_i686_log "the chroot's wine64 has no $f"; exit 1; }
+            done
+        fi
         [ $((SECONDS - t0)) -gt 2 ] &&
             _qs_i686_log "chroot ready in $((SECONDS - t0)) s ($(du -sh --one-file-system "$QS_I686_CHROOT" 2>/dev/null | cut -f1))"
         exit 0
@@ -335,28 +344,9 @@ qs_i686_release() {
 }
 QS_I686_HOLDER=${QS_I686_HOLDER:-$$}
 
-# _qs_i686_native_file NAME: where the chroot's 64-bit Wine keeps its
-# program NAME (wine, wineserver), as seen inside the chroot: sid's wine64
-# (10.0) has them in /usr/lib/x86_64-linux-gnu/wine/, bookworm's (8.0) in
-# /usr/lib/wine/ with a 64 suffix.
-_qs_i686_native_file() {
-    local f
-    for f in "/usr/lib/x86_64-linux-gnu/wine/$1" "/usr/lib/wine/${1}64" "/usr/lib/wine/$1"; do
-        if [ -x "$QS_I686_CHROOT$f" ] && [ -f "$QS_I686_CHROOT$f" ]; then
-            printf '%s\n' "$f"
-            return 0
-        fi
-    done
-    _qs_i686_log "the chroot's 64-bit Wine has no $1 (looked in /usr/lib/x86_64-linux-gnu/wine and /usr/lib/wine)"
-    return 1
-}
-
 _qs_i686_env() {
     local wine_arch=win32 ws=$QS_I686_WS64
-    if [ "$(qs_i686_route)" = native ]; then
-        wine_arch=win64
-        ws=$(_qs_i686_native_file wineserver) || return 1
-    fi
+    if [ "$(qs_i686_route)" = native ]; then wine_arch=win64; ws=$QS_I686_NATIVE_SERVER; fi
     # The program runs in the caller's folder, as it would with the 64-bit Wine.
     local here=$PWD
     [ -d "$QS_I686_CHROOT$here" ] || here=/
@@ -375,9 +365,7 @@ _qs_i686_env() {
 
 qs_i686_wine() {
     if [ "$(qs_i686_route)" = native ]; then
-        local loader
-        loader=$(_qs_i686_native_file wine) || return 1
-        _qs_i686_env "$loader" "$@"
+        _qs_i686_env "$QS_I686_NATIVE_WINE" "$@"
     else
         _qs_i686_env /usr/lib/i386-linux-gnu/wine/wine "$@"
     fi
@@ -385,9 +373,7 @@ qs_i686_wine() {
 
 qs_i686_server() {
     if [ "$(qs_i686_route)" = native ]; then
-        local server
-        server=$(_qs_i686_native_file wineserver) || return 1
-        _qs_i686_env "$server" "$@"
+        _qs_i686_env "$QS_I686_NATIVE_SERVER" "$@"
     else
         _qs_i686_env "$QS_I686_WS64" "$@"
     fi
