@@ -46,7 +46,8 @@
 
 // The frame: installs pfnHook for the thread (removing whatever hook the
 // slot held), runs body, which builds, runs and destroys the dialog, then
-// removes the hook the slot holds. An exception from body ends the frame
+// removes its hook if the slot still holds it (a later dialog thread's hook
+// stays). An exception from body ends the frame
 // there; it never leaves the thread procedure. Returns 0, the thread's
 // result.
 template <class Body>

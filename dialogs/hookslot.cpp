@@ -15,20 +15,27 @@ void EmptySlot(HHOOK* pSlot)
 
 }  // namespace
 
-void InstallDialogHook(HOOKPROC pfnHook)
+HHOOK InstallDialogHook(HOOKPROC pfnHook)
 {
     CSessionGuard guard;
     HHOOK* pSlot = guard.GetHookSlot();
     if (!pSlot)
-        return;
+        return nullptr;
     EmptySlot(pSlot);
     *pSlot = SetWindowsHookExW(WH_CALLWNDPROC, pfnHook, nullptr, GetCurrentThreadId());
+    return *pSlot;
 }
 
-void RemoveDialogHook()
+void RemoveDialogHook(HHOOK hThreadHook)
 {
+    if (!hThreadHook)
+        return;
     CSessionGuard guard;
-    if (HHOOK* pSlot = guard.GetHookSlot())
+    // The window system does not give a removed hook's handle value to the
+    // next hook (its handles carry a use count), so a slot that holds this
+    // value holds this thread's hook.
+    HHOOK* pSlot = guard.GetHookSlot();
+    if (pSlot && *pSlot == hThreadHook)
         EmptySlot(pSlot);
 }
 

@@ -103,10 +103,11 @@ TEST_F(SessionTest, TheSlotHoldsTheRunningThreadsHookAndIsEmptyAfterIt)
     EXPECT_EQ(GetDialogHook(), nullptr);
 }
 
-// A later dialog thread removes the hook of an earlier one that is still up;
-// whichever ends first removes whatever the slot then holds, and the other
-// one finds the slot empty. Neither dialog is forced again afterwards.
-TEST_P(HookSlotOverlap, TwoDialogThreadsLeaveTheSlotEmpty)
+// A later dialog thread removes the hook of an earlier one that is still up.
+// A thread that ends removes only its own hook: when the earlier one ends
+// first the later dialog is still forced, and when the later one ends first
+// the slot is empty and the earlier dialog stays unforced.
+TEST_P(HookSlotOverlap, AThreadThatEndsRemovesOnlyItsOwnHook)
 {
     m_session->SetTitle(L"较早");
     COpenDialogThread earlier(L"较早");
@@ -117,7 +118,8 @@ TEST_P(HookSlotOverlap, TwoDialogThreadsLeaveTheSlotEmpty)
     COpenDialogThread later(L"较晚");
     HWND hLater = later.WaitOpen();
     ASSERT_NE(hLater, nullptr);
-    EXPECT_NE(GetDialogHook(), nullptr);
+    const HHOOK hLaterHook = GetDialogHook();
+    EXPECT_NE(hLaterHook, nullptr);
 
     std::vector<HookAction> earlierExpected{{hEarlier, WM_LM_INITIALISED, kAttach}};
     std::vector<HookAction> laterExpected{{hLater, WM_LM_INITIALISED, kAttach}};
@@ -129,16 +131,22 @@ TEST_P(HookSlotOverlap, TwoDialogThreadsLeaveTheSlotEmpty)
     SendMessageW(hEarlier, WM_LM_INITIALISED, 0, 0);
     EXPECT_EQ(LoggedHookActionsFor(hEarlier), earlierExpected);
 
-    COpenDialogThread& first = GetParam().earlierEndsFirst ? earlier : later;
-    COpenDialogThread& second = GetParam().earlierEndsFirst ? later : earlier;
+    const bool earlierEndsFirst = GetParam().earlierEndsFirst;
+    COpenDialogThread& first = earlierEndsFirst ? earlier : later;
+    COpenDialogThread& second = earlierEndsFirst ? later : earlier;
     ASSERT_TRUE(first.End());
-    EXPECT_EQ(GetDialogHook(), nullptr);
+    EXPECT_EQ(GetDialogHook(), earlierEndsFirst ? hLaterHook : nullptr)
+        << "the slot keeps the later thread's hook until that thread ends";
 
-    // Nothing is hooked any more, whichever thread remains.
+    // The later dialog is forced again as long as its own thread runs; the
+    // earlier one never again.
     HWND hRemaining = second.dlg.m_hOpened;
     m_session->SetTitle(second.dlg.m_strTitle);
     SendMessageW(hRemaining, WM_LM_INITIALISED, 0, 0);
-    EXPECT_EQ(LoggedHookActionsFor(hRemaining).size(), 1u);
+    std::vector<HookAction> remainingExpected = earlierEndsFirst ? laterExpected : earlierExpected;
+    if (earlierEndsFirst)
+        remainingExpected.push_back({hLater, WM_LM_INITIALISED, kAttach});
+    EXPECT_EQ(LoggedHookActionsFor(hRemaining), remainingExpected);
 
     ASSERT_TRUE(second.End());
     EXPECT_EQ(GetDialogHook(), nullptr);
@@ -149,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, HookSlotOverlap,
                          [](const ::testing::TestParamInfo<EndOrder>& info) { return std::string(info.param.name); });
 
 // Many threads taking turns at the slot: each install removes what is there
-// and each removal clears it, whatever the interleaving.
+// and each thread's end removes its own hook if it is still there, whatever
+// the interleaving; the slot ends empty.
 TEST_F(SessionTest, ThreadsRacingForTheSlotLeaveItEmpty)
 {
     constexpr int kThreads = 6;
