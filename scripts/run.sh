@@ -87,17 +87,19 @@ picture() {
 your_turn() {
     printf '    your turn: %s\n' "$1"
 }
-# look CAPTION [PICTURE]: headless, the scripted operator reads the dialog
-# (and photographs it as session-PICTURE.png).
+# look CAPTION [PICTURE]: headless, the scripted operator reads the dialog,
+# which must be in front of everything (and photographs it as
+# session-PICTURE.png).
 look() {
     [ "$mode" = headless ] || return 0
     shot=()
     [ $# -lt 2 ] || picture "$2"
-    qs_operator --caption "$1" "${shot[@]}"
+    qs_operator --caption "$1" --in-front "${shot[@]}"
 }
 # answer PICTURE CAPTION PROMPT STEP... -- QSSEND-ARGS: a request that waits
-# for the operator. Headless, the scripted operator photographs the dialog
-# as session-PICTURE.png and takes the qsoperator steps; with a display,
+# for the operator. Headless, the scripted operator sees the dialog in front
+# of everything, photographs it as session-PICTURE.png and takes the
+# qsoperator steps; with a display,
 # the person is asked to answer it (PROMPT).
 answer() {
     local name=$1 prompt=$3
@@ -107,7 +109,7 @@ answer() {
     while [ "$1" != -- ]; do dialog_steps+=("$1"); shift; done
     if [ "$mode" = headless ]; then
         picture "$name"
-        dialog_steps=("${shot[@]}" "${dialog_steps[@]}")
+        dialog_steps=(--in-front "${shot[@]}" "${dialog_steps[@]}")
         qs_ask "$ask_limit" scripted_operator "$@"
     else
         your_turn "$prompt"

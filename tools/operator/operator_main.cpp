@@ -78,6 +78,12 @@ qsui::Outcome TakeStep(HWND hwnd, const qsop::Step& step, DWORD timeoutMs, std::
     case qsop::StepKind::WaitGone:
         *done = "it closes";
         return qsui::WaitForGone(hwnd, timeoutMs);
+    case qsop::StepKind::InFront:
+        // Where the operator would see it at once: nothing to say when it is.
+        done->clear();
+        return qsui::WaitForState(
+            hwnd, [](const qsui::WindowInfo& w) { return w.visible && w.foreground && w.topmost; },
+            "the window to be in the foreground and topmost", timeoutMs);
     }
     return qsui::Outcome::Failure("unknown step");
 }

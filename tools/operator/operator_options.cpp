@@ -7,7 +7,7 @@ namespace qsop {
 const char kUsage[] =
     "usage: qsoperator --caption TEXT [--pid N] [--timeout-ms N]\n"
     "                  [--shot FILE.png] [--check ID] [--uncheck ID] [--click ID]\n"
-    "                  [--enter] [--esc] [--wait-disabled ID] [--wait-gone] ...\n"
+    "                  [--enter] [--esc] [--wait-disabled ID] [--wait-gone] [--in-front] ...\n"
     "       qsoperator --caption TEXT [--pid N] [--timeout-ms N] --absent\n"
     "Finds the visible window with exactly this caption (of process N), prints one\n"
     "line with what it shows and what was done, and takes the steps in order.\n"
@@ -30,6 +30,7 @@ const StepOption kStepOptions[] = {
     {L"--esc", StepKind::Escape, StepOption::None},
     {L"--wait-disabled", StepKind::WaitDisabled, StepOption::Id},
     {L"--wait-gone", StepKind::WaitGone, StepOption::None},
+    {L"--in-front", StepKind::InFront, StepOption::None},
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ enum class StepKind {
     Escape,        // --esc
     WaitDisabled,  // --wait-disabled ID: the control has been disabled
     WaitGone,      // --wait-gone: the window has closed
+    InFront,       // --in-front: the window is in the foreground and topmost
 };
 
 struct Step {
