@@ -126,7 +126,8 @@ std::string Summary(size_t replayed, size_t same, size_t different, size_t skipp
 {
     if (json)
         return "{\"replayed\":" + std::to_string(replayed) + ",\"same\":" + std::to_string(same) +
-               ",\"different\":" + std::to_string(different) + ",\"skipped\":" + std::to_string(skipped) + "}";
+               ",\"different\":" + std::to_string(different) + ",\"skipped\":" + std::to_string(skipped) +
+               ",\"pauses_cut\":0}";
     return "replayed " + std::to_string(replayed) + ", same " + std::to_string(same) + ", different " +
            std::to_string(different) + ", skipped " + std::to_string(skipped);
 }

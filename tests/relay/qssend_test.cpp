@@ -26,6 +26,7 @@ using qsui::Narrow;
 using qsui::ProgramPath;
 using qsui::RunChild;
 using qsui::TempFile;
+using qsui::TempFolder;
 
 const std::u16string kUser = u"us\"er\\\n中\x01\xD83D\xDE00\xDC00";
 const char kUserJson[] = "\"us\\\"er\\\\\\n中\\u0001\xF0\x9F\x98\x80\\udc00\"";
@@ -484,27 +485,34 @@ TEST(Qssend, StartsAMonitorAndWaitsUntilItAnswers)
     EXPECT_EQ(WaitForSingleObject(process.Get(), 30000), WAIT_OBJECT_0);
 }
 
-TEST(Qssend, StartExitsThreeWithoutAnAnswer)
+// A program that cannot be run is a bad argument, told with the system's
+// reason; one that runs and does not serve is a start without an answer.
+TEST(Qssend, StartFailsWithTheReason)
 {
+    TempFolder folder(L"qssend-start");
     const struct {
         const char* what;
         std::wstring program;
         std::wstring name;
+        DWORD exitCode;
         const char* reason;
     } cases[] = {
-        {"no such program", ProgramPath(L"no-such-program.exe"), UniqueName(L"start-missing"), "cannot start"},
-        {"a program that ends at once", Qssend(), UniqueName(L"start-ends"), "ended"},
+        {"no such program", ProgramPath(L"no-such-program.exe"), UniqueName(L"start-missing"), 2,
+         "no-such-program.exe: not found"},
+        {"a folder", folder.Path(), UniqueName(L"start-folder"), 2, "cannot start "},
+        {"a program that ends at once", Qssend(), UniqueName(L"start-ends"), 3, "ended"},
         {"a monitor that never serves", ProgramPath(L"relay_echo_host.exe"),
-         L"mute:" + UniqueName(L"start-mute"), "in time"},
+         L"mute:" + UniqueName(L"start-mute"), 3, "in time"},
     };
     for (const auto& c : cases) {
         const ChildResult r =
             RunChild(Qssend(), {L"--start", c.program, L"--server", c.name, L"--timeout-ms", L"1500"});
         ASSERT_TRUE(r.finished) << c.what;
         ASSERT_TRUE(r.outputClosed) << c.what << ": the monitor holds on to qssend's output";
-        EXPECT_EQ(r.exitCode, 3u) << c.what;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
         EXPECT_TRUE(r.out.empty()) << c.what;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.what << ": " << r.err;
     }
 }
 
