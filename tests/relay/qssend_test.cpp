@@ -72,6 +72,24 @@ void LayoutResponder(const uint8_t* bytes, LMRESPONSE& response)
     }
 }
 
+// A server hosted here that answers with LayoutResponder.
+class LayoutServer : public HostedServer {
+public:
+    explicit LayoutServer(const wchar_t* prefix, bool keepRequests = true)
+        : HostedServer(UniqueName(prefix), OptionsOf(keepRequests))
+    {
+    }
+
+private:
+    static Options OptionsOf(bool keepRequests)
+    {
+        Options options;
+        options.responder = LayoutResponder;
+        options.keepRequests = keepRequests;
+        return options;
+    }
+};
+
 std::wstring Qssend() { return ProgramPath(L"qssend.exe"); }
 
 std::string Trimmed(std::string text)
@@ -262,9 +280,7 @@ class QssendCommandNames : public ::testing::TestWithParam<NamedCode> {};
 TEST_P(QssendCommandNames, AreTakenAsWellAsNumbers)
 {
     const NamedCode& c = GetParam();
-    HostedServer::Options options;
-    options.responder = LayoutResponder;
-    HostedServer server(UniqueName(L"qssend-names"), options);
+    LayoutServer server(L"qssend-names");
     ASSERT_TRUE(server.registered());
     auto run = [&](const std::wstring& command, int32_t* sentCode) {
         const size_t before = server.ReceivedCount();
@@ -318,9 +334,7 @@ TEST(Qssend, ExitsThreeWhenNoAnswerComes)
 
 TEST(Qssend, PrintsTheFieldsOfTheCommandsResponseLayout)
 {
-    HostedServer::Options options;
-    options.responder = LayoutResponder;
-    HostedServer server(UniqueName(L"qssend-json"), options);
+    LayoutServer server(L"qssend-json");
     ASSERT_TRUE(server.registered());
     const std::string user = kUserJson;
     const struct {
@@ -439,9 +453,7 @@ TEST(Qssend, BuildsTheRequestFromTheFieldsInTheOrderGiven)
 
 TEST(Qssend, SendsARawFrameUnchanged)
 {
-    HostedServer::Options options;
-    options.responder = LayoutResponder;
-    HostedServer server(UniqueName(L"qssend-raw"), options);
+    LayoutServer server(L"qssend-raw");
     ASSERT_TRUE(server.registered());
     const TempFile frameFile(L"qssend-raw", L".bin");
     const std::wstring& path = frameFile.Path();
@@ -620,9 +632,7 @@ TEST(Qssend, PrintsItsUsageAndVersionWhenAsked)
 // and however a value is joined to its option.
 TEST(Qssend, TakesItsOptionsInAnyOrder)
 {
-    HostedServer::Options options;
-    options.responder = LayoutResponder;
-    HostedServer server(UniqueName(L"qssend-order"), options);
+    LayoutServer server(L"qssend-order");
     ASSERT_TRUE(server.registered());
     const std::wstring name = server.name();
     const std::vector<std::wstring> orders[] = {
@@ -682,9 +692,7 @@ TEST(Qssend, PrintsJsonInEveryModeThatPrintsAResult)
               "{\"lines\":2,\"not_understood\":1}\n");
 
     // A send and a start print JSON with or without it.
-    HostedServer::Options options;
-    options.responder = LayoutResponder;
-    HostedServer server(UniqueName(L"qssend-json-send"), options);
+    LayoutServer server(L"qssend-json-send");
     ASSERT_TRUE(server.registered());
     for (bool json : {false, true}) {
         std::vector<std::wstring> arguments = {L"--server", server.name(), L"--command", L"getcancel", L"--param1",
@@ -742,9 +750,7 @@ TEST(Qssend, TellsWhyAFileCannotBeUsed)
 // passing run: an empty one, one of other lines, one in UTF-16.
 TEST(Qssend, ExitsTwoWhenNotOneLineOfTheTraceCanBeUsed)
 {
-    HostedServer::Options options;
-    options.responder = LayoutResponder;
-    HostedServer server(UniqueName(L"qssend-unread"), options);
+    LayoutServer server(L"qssend-unread");
     ASSERT_TRUE(server.registered());
     const TempFile trace(L"qssend-unread", L".jsonl");
     const std::string line = "{\"time\":\"2026-12-17T07:32:35.662Z\",\"cmd\":8,\"request\":{},"
@@ -781,9 +787,7 @@ TEST(Qssend, ExitsTwoWhenNotOneLineOfTheTraceCanBeUsed)
 // it and told; --fast makes none.
 TEST(Qssend, CutsARecordedPauseToItsBound)
 {
-    HostedServer::Options options;
-    options.responder = LayoutResponder;
-    HostedServer server(UniqueName(L"qssend-pause"), options);
+    LayoutServer server(L"qssend-pause");
     ASSERT_TRUE(server.registered());
     const TempFile trace(L"qssend-pause", L".jsonl");
     const auto nop = [](const char* time) {
@@ -862,10 +866,7 @@ TEST(Qssend, ReplaysAndSumsUpALongTraceInBoundedMemory)
 {
     const size_t kTraceBytes = 60u << 20;
     const SIZE_T kBoundBytes = 64u << 20;
-    HostedServer::Options options;
-    options.responder = LayoutResponder;
-    options.keepRequests = false;
-    HostedServer server(UniqueName(L"qssend-long"), options);
+    LayoutServer server(L"qssend-long", false);
     ASSERT_TRUE(server.registered());
     TempFolder folder(L"qssend-long");
     // For the summary, short lines: many requests. For the replay, long
