@@ -19,7 +19,7 @@ header() {
 
 # Each script's --help (and -h), after other options too, prints the whole
 # header comment and exits 0.
-for entry in "run.sh --profile x86_64" "gallery.sh --docs" "setup.sh"; do
+for entry in "run.sh --profile x86_64" "gallery.sh --docs" "setup.sh" "soak.sh --no-fuzz"; do
     read -ra words <<<"$entry"
     for help in --help -h; do
         out=$(cd "$root" && bash "scripts/${words[0]}" "${words[@]:1}" "$help" 2>&1 </dev/null) && status=0 ||
@@ -46,6 +46,7 @@ mistakes=(
     "gallery.sh --docs --out|gallery: --out needs a value"
     "gallery.sh --pictures x|gallery: unknown option --pictures"
     "setup.sh --bogus|setup: unknown option --bogus"
+    "soak.sh --host|soak: --host needs a value"
     "setup.sh --i686-only --no-i686-wine|setup: --i686-only does not go with --no-i686-wine"
 )
 for entry in "${mistakes[@]}"; do
@@ -63,7 +64,7 @@ done
 # records its arguments) and for the build (which fails, so that nothing
 # more runs).
 mkdir -p "$work/scripts"
-cp "$root/scripts/"{run.sh,gallery.sh,package.sh,test.sh,monitor-lib.sh,options.sh} "$work/scripts/"
+cp "$root/scripts/"{run.sh,gallery.sh,package.sh,test.sh,soak.sh,monitor-lib.sh,options.sh} "$work/scripts/"
 printf '#!/usr/bin/env bash\necho "setup.sh $*" >> "%s/calls"\n' "$work" > "$work/scripts/setup.sh"
 printf '#!/usr/bin/env bash\nexit 1\n' > "$work/scripts/build.sh"
 # SCRIPT ARGS... | SET-UP ARGS
@@ -77,6 +78,7 @@ setups=(
     "test.sh x86_64 host|--no-i686-wine"
     "test.sh i686|"
     "test.sh|"
+    "soak.sh --no-fuzz|--no-i686-wine"
 )
 for entry in "${setups[@]}"; do
     read -ra words <<<"${entry%%|*}"
