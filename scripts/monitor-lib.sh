@@ -3,7 +3,7 @@
 # QSMON started under Wine. Requests go through the relay's sender side with
 # qssend; qsoperator stands in for the person at the screen.
 #
-#   qs_job_options NAME SPEC ARGS
+#   qs_job_options NAME OPTIONS ARGS
 #                                reads the script's options; see below
 #   qs_job_setup BIN WINE-READY DISPLAY-KIND PROFILE
 #                                builds the programs (when BIN is empty) and
@@ -47,19 +47,19 @@ QS_RESPONSE=""           # the last response (qssend's JSON), or empty
 QS_JOB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$QS_JOB_ROOT/scripts/options.sh"
 
-# qs_job_options NAME SPEC ARGS: reads the options of the script that
+# qs_job_options NAME OPTIONS ARGS: reads the options of the script that
 # sourced this file with qs_read_options (scripts/options.sh): NAME is the
-# script's name in its messages, SPEC its own options beside those every job
+# script's name in its messages, OPTIONS its own options beside those every job
 # takes. Those set QS_OPT_PROFILE (--profile: x86_64, the default, or i686),
 # QS_OPT_BIN (--bin DIR) and QS_OPT_WINE_READY (--wine-ready: 1); each of
 # the script's own goes to its job_option OPTION [VALUE]. --help prints the
 # script's header comment; a mistake ends the script with exit status 2.
 qs_job_options() {
-    local name=$1 spec=$2
+    local name=$1 own=$2
     shift 2
     # shellcheck disable=SC2034 # read by the script that sourced this file
     QS_OPT_PROFILE=x86_64 QS_OPT_BIN="" QS_OPT_WINE_READY=0
-    qs_read_options "$name" "--profile= --bin= --wine-ready $spec" _qs_job_option "$@"
+    qs_read_options "$name" "--profile= --bin= --wine-ready $own" _qs_job_option "$@"
 }
 
 _qs_job_option() {

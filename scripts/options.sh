@@ -2,9 +2,9 @@
 # Sourced by the scripts that take options: one reader of them, in the
 # manner of getopt, and the usage each script keeps in its header comment.
 #
-#   qs_read_options NAME SPEC HANDLER ARGS...
+#   qs_read_options NAME OPTIONS HANDLER ARGS...
 #     NAME     the script's name in its messages (run, gallery, setup, ...)
-#     SPEC     the options it takes, separated by spaces: --name for one that
+#     OPTIONS  the options it takes, separated by spaces: --name for one that
 #              stands alone, --name= for one that takes a value
 #     HANDLER  a function, called as HANDLER OPTION [VALUE] for each option
 #              found, in the order given
@@ -32,7 +32,7 @@ qs_option_error() {
 
 qs_read_options() {
     QS_OPTIONS_NAME=$1
-    local spec=" $2 " handler=$3
+    local known=" $2 " handler=$3
     shift 3
     local word option value inline
     while [ $# -gt 0 ]; do
@@ -45,17 +45,17 @@ qs_read_options() {
         -?*) option=$word ;;
         *) qs_option_error "unexpected argument $word" ;;
         esac
-        if [[ "$spec" == *" $option= "* ]]; then
+        if [[ "$known" == *" $option= "* ]]; then
             if [ "$inline" = 0 ]; then
                 # The next word is the value, unless it is one of the options.
-                if [ $# -eq 0 ] || [[ "$spec" == *" ${1%%=*} "* || "$spec" == *" ${1%%=*}= "* ]]; then
+                if [ $# -eq 0 ] || [[ "$known" == *" ${1%%=*} "* || "$known" == *" ${1%%=*}= "* ]]; then
                     qs_option_error "$option needs a value"
                 fi
                 value=$1
                 shift
             fi
             "$handler" "$option" "$value"
-        elif [[ "$spec" == *" $option "* ]]; then
+        elif [[ "$known" == *" $option "* ]]; then
             [ "$inline" = 0 ] || qs_option_error "$option takes no value"
             "$handler" "$option"
         else

@@ -51,9 +51,10 @@ if [ "$profile" = x86_64 ] && [ -s "$sheet" ]; then
     if [ "$made" != "$kept" ]; then
         fail "docs/contact-sheet.png is $kept, the gallery makes $made: run bash scripts/gallery.sh --docs"
     else
-        differing=$(/usr/bin/compare -metric AE -fuzz 10% "$docs" "$sheet" null: 2>&1 | cut -d' ' -f1)
+        # compare prints the count of differing pixels, large ones as 1.2e+06.
+        differing=$(/usr/bin/compare -metric AE -fuzz 10% "$docs" "$sheet" null: 2>&1 | awk '{ printf "%d", $1 }')
         read -r width height <<<"${made/x/ }"
-        [ "${differing%.*}" -le $((width * height / 100)) ] 2>/dev/null ||
+        [ "$differing" -le $((width * height / 100)) ] 2>/dev/null ||
             fail "docs/contact-sheet.png differs from what the gallery makes in $differing pixels: run bash scripts/gallery.sh --docs"
     fi
 fi

@@ -84,6 +84,14 @@ int CReplay::Run()
 
 void CReplay::ReplayOne(const TracedRequest& traced)
 {
+    const std::wstring request =
+        L"the request of " + WideFromUtf8(traced.time) + L", command " + std::to_wstring(traced.request.nCommand);
+    if (!m_shutdownTime.empty() && m_options.startPath.empty()) {
+        StopAt(kExitNoAnswer, L"server \"" + m_options.server + L"\": the monitor ended with the shutdown of " +
+                                  WideFromUtf8(m_shutdownTime) + L" and the trace goes on (" + request +
+                                  L"); a trace of several jobs replays with --start, a monitor for each");
+        return;
+    }
     int64_t waitMs = 0;
     if (!m_options.fast && m_havePrevious)
         waitMs = RecordedGapMs(m_previous, traced);
@@ -101,14 +109,6 @@ void CReplay::ReplayOne(const TracedRequest& traced)
     if (waitMs > 0)
         Sleep(static_cast<DWORD>(waitMs < static_cast<int64_t>(INFINITE) ? waitMs : INFINITE - 1));
 
-    const std::wstring request =
-        L"the request of " + WideFromUtf8(traced.time) + L", command " + std::to_wstring(traced.request.nCommand);
-    if (!m_shutdownTime.empty() && m_options.startPath.empty()) {
-        StopAt(kExitNoAnswer, L"server \"" + m_options.server + L"\": the monitor ended with the shutdown of " +
-                                  WideFromUtf8(m_shutdownTime) + L" and the trace goes on (" + request +
-                                  L"); a trace of several jobs replays with --start, a monitor for each");
-        return;
-    }
     if (!m_options.startPath.empty() && !m_serving) {
         StartFailure failure;
         if (!StartMonitor(m_options.startPath, m_options.server, m_options.timeoutMs, &m_monitor, &failure)) {

@@ -13,6 +13,10 @@ namespace qssend {
 
 class CTraceFiles {
 public:
+    CTraceFiles() = default;
+    CTraceFiles(const CTraceFiles&) = delete;
+    CTraceFiles& operator=(const CTraceFiles&) = delete;
+
     // Opens every file of paths (FILE, then FILE.1 when given). False, with
     // "cannot read PATH: reason" in *error, when one cannot be opened.
     bool Open(const std::vector<std::wstring>& paths, std::wstring* error);
