@@ -58,7 +58,7 @@ enum : unsigned {
     kPrinting = kSend | kStart | kList | kVersion | kSummary | kReplay,
 };
 
-struct OptionSpec {
+struct OptionInfo {
     const wchar_t* name;
     const wchar_t* letter;  // the one-letter form, or nullptr
     Id id;
@@ -71,36 +71,36 @@ struct OptionSpec {
 constexpr FieldWrite::Field kNoField = FieldWrite::Field::Title;
 
 // Every option, once.
-const OptionSpec kOptions[] = {
-    {L"--help", L"-h", Id::Help, OptionSpec::None, ~0u, kNoField, false},
-    {L"--version", L"-V", Id::Version, OptionSpec::None, kVersion, kNoField, false},
-    {L"--list-commands", nullptr, Id::ListCommands, OptionSpec::None, kList, kNoField, false},
-    {L"--trace-summary", nullptr, Id::TraceSummary, OptionSpec::OneOrTwo, kSummary, kNoField, false},
-    {L"--replay", nullptr, Id::Replay, OptionSpec::OneOrTwo, kReplay, kNoField, false},
-    {L"--start", nullptr, Id::Start, OptionSpec::One, kStart | kReplay, kNoField, false},
-    {L"--server", nullptr, Id::Server, OptionSpec::One, kSend | kStart | kReplay, kNoField, false},
-    {L"--command", nullptr, Id::Command, OptionSpec::One, kSend, kNoField, false},
-    {L"--raw", nullptr, Id::Raw, OptionSpec::One, kSend, kNoField, false},
-    {L"--timeout-ms", nullptr, Id::Timeout, OptionSpec::One, kSend | kStart | kReplay, kNoField, false},
-    {L"--json", nullptr, Id::Json, OptionSpec::None, kPrinting, kNoField, false},
-    {L"--fast", nullptr, Id::Fast, OptionSpec::None, kReplay, kNoField, false},
-    {L"--strict", nullptr, Id::Strict, OptionSpec::None, kReplay, kNoField, false},
-    {L"--max-pause-ms", nullptr, Id::MaxPause, OptionSpec::One, kReplay, kNoField, false},
-    {L"--title", nullptr, Id::Field, OptionSpec::One, kSend, FieldWrite::Field::Title, true},
-    {L"--text", nullptr, Id::Field, OptionSpec::One, kSend, FieldWrite::Field::Text, true},
-    {L"--ini", nullptr, Id::Field, OptionSpec::One, kSend, FieldWrite::Field::IniPath, true},
-    {L"--type", nullptr, Id::Field, OptionSpec::One, kSend, FieldWrite::Field::Type, false},
-    {L"--param1", nullptr, Id::Field, OptionSpec::One, kSend, FieldWrite::Field::Param1, false},
-    {L"--param2", nullptr, Id::Field, OptionSpec::One, kSend, FieldWrite::Field::Param2, false},
-    {L"--param3", nullptr, Id::Field, OptionSpec::One, kSend, FieldWrite::Field::Param3, false},
-    {L"--param4", nullptr, Id::Field, OptionSpec::One, kSend, FieldWrite::Field::Param4, false},
-    {L"--wparam", nullptr, Id::Field, OptionSpec::One, kSend, FieldWrite::Field::WParam, false},
-    {L"--lparam", nullptr, Id::Field, OptionSpec::One, kSend, FieldWrite::Field::LParam, false},
+const OptionInfo kOptions[] = {
+    {L"--help", L"-h", Id::Help, OptionInfo::None, ~0u, kNoField, false},
+    {L"--version", L"-V", Id::Version, OptionInfo::None, kVersion, kNoField, false},
+    {L"--list-commands", nullptr, Id::ListCommands, OptionInfo::None, kList, kNoField, false},
+    {L"--trace-summary", nullptr, Id::TraceSummary, OptionInfo::OneOrTwo, kSummary, kNoField, false},
+    {L"--replay", nullptr, Id::Replay, OptionInfo::OneOrTwo, kReplay, kNoField, false},
+    {L"--start", nullptr, Id::Start, OptionInfo::One, kStart | kReplay, kNoField, false},
+    {L"--server", nullptr, Id::Server, OptionInfo::One, kSend | kStart | kReplay, kNoField, false},
+    {L"--command", nullptr, Id::Command, OptionInfo::One, kSend, kNoField, false},
+    {L"--raw", nullptr, Id::Raw, OptionInfo::One, kSend, kNoField, false},
+    {L"--timeout-ms", nullptr, Id::Timeout, OptionInfo::One, kSend | kStart | kReplay, kNoField, false},
+    {L"--json", nullptr, Id::Json, OptionInfo::None, kPrinting, kNoField, false},
+    {L"--fast", nullptr, Id::Fast, OptionInfo::None, kReplay, kNoField, false},
+    {L"--strict", nullptr, Id::Strict, OptionInfo::None, kReplay, kNoField, false},
+    {L"--max-pause-ms", nullptr, Id::MaxPause, OptionInfo::One, kReplay, kNoField, false},
+    {L"--title", nullptr, Id::Field, OptionInfo::One, kSend, FieldWrite::Field::Title, true},
+    {L"--text", nullptr, Id::Field, OptionInfo::One, kSend, FieldWrite::Field::Text, true},
+    {L"--ini", nullptr, Id::Field, OptionInfo::One, kSend, FieldWrite::Field::IniPath, true},
+    {L"--type", nullptr, Id::Field, OptionInfo::One, kSend, FieldWrite::Field::Type, false},
+    {L"--param1", nullptr, Id::Field, OptionInfo::One, kSend, FieldWrite::Field::Param1, false},
+    {L"--param2", nullptr, Id::Field, OptionInfo::One, kSend, FieldWrite::Field::Param2, false},
+    {L"--param3", nullptr, Id::Field, OptionInfo::One, kSend, FieldWrite::Field::Param3, false},
+    {L"--param4", nullptr, Id::Field, OptionInfo::One, kSend, FieldWrite::Field::Param4, false},
+    {L"--wparam", nullptr, Id::Field, OptionInfo::One, kSend, FieldWrite::Field::WParam, false},
+    {L"--lparam", nullptr, Id::Field, OptionInfo::One, kSend, FieldWrite::Field::LParam, false},
 };
 
-const OptionSpec* FindOption(const std::wstring& word)
+const OptionInfo* FindOption(const std::wstring& word)
 {
-    for (const OptionSpec& option : kOptions)
+    for (const OptionInfo& option : kOptions)
         if (word == option.name || (option.letter && word == option.letter))
             return &option;
     return nullptr;
@@ -111,7 +111,7 @@ bool LooksLikeOption(const std::wstring& word) { return word.size() > 1 && word[
 // The option that selects the mode, as the messages name it.
 const wchar_t* ModeOption(Options::Mode mode)
 {
-    for (const OptionSpec& option : kOptions)
+    for (const OptionInfo& option : kOptions)
         if (option.modes == (1u << static_cast<unsigned>(mode)) && option.id != Id::Help)
             return option.name;
     return mode == Options::Mode::Start ? L"--start" : L"a send";
@@ -128,7 +128,7 @@ bool Number(const std::wstring& name, const std::wstring& value, int64_t least, 
 }
 
 // One option with its values, into options.
-bool Take(const OptionSpec& option, const std::wstring& name, const std::vector<std::wstring>& values,
+bool Take(const OptionInfo& option, const std::wstring& name, const std::vector<std::wstring>& values,
           Options* options, std::wstring* error)
 {
     int64_t number = 0;
@@ -209,8 +209,8 @@ std::string Usage()
 bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::wstring* error)
 {
     *options = Options();
-    std::vector<const OptionSpec*> given;
-    const OptionSpec* modeOption = nullptr;
+    std::vector<const OptionInfo*> given;
+    const OptionInfo* modeOption = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::wstring word = argv[i];
         std::vector<std::wstring> values;
@@ -220,7 +220,7 @@ bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::w
             word.resize(word.find(L'='));
             inline_ = true;
         }
-        const OptionSpec* option = FindOption(word);
+        const OptionInfo* option = FindOption(word);
         if (!option) {
             *error = LooksLikeOption(word) ? L"unknown option " + word : L"unexpected argument " + word;
             return false;
@@ -232,18 +232,18 @@ bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::w
         // A value is the next word, whatever it looks like (-1 is a number),
         // unless it is an option of this table.
         const auto valueAt = [&](int at) { return at < argc && !FindOption(argv[at]); };
-        if (option->values == OptionSpec::None && inline_) {
+        if (option->values == OptionInfo::None && inline_) {
             *error = word + L" takes no value";
             return false;
         }
-        if (option->values != OptionSpec::None && !inline_) {
+        if (option->values != OptionInfo::None && !inline_) {
             if (!valueAt(i + 1)) {
-                *error = word + (option->values == OptionSpec::OneOrTwo ? L" needs a file" : L" needs a value");
+                *error = word + (option->values == OptionInfo::OneOrTwo ? L" needs a file" : L" needs a value");
                 return false;
             }
             values.push_back(argv[++i]);
         }
-        if (option->values == OptionSpec::OneOrTwo && valueAt(i + 1) && !LooksLikeOption(argv[i + 1]))
+        if (option->values == OptionInfo::OneOrTwo && valueAt(i + 1) && !LooksLikeOption(argv[i + 1]))
             values.push_back(argv[++i]);
         const bool selectsMode = option->id == Id::Version || option->id == Id::ListCommands ||
                                  option->id == Id::TraceSummary || option->id == Id::Replay;
@@ -269,7 +269,7 @@ bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::w
         options->mode = Options::Mode::Start;
     }
     const unsigned mode = 1u << static_cast<unsigned>(options->mode);
-    for (const OptionSpec* option : given) {
+    for (const OptionInfo* option : given) {
         if (option->modes & mode)
             continue;
         if (option->modes == kReplay)
