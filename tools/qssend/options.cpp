@@ -214,29 +214,29 @@ bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::w
     for (int i = 1; i < argc; ++i) {
         std::wstring word = argv[i];
         std::vector<std::wstring> values;
-        bool inline_ = false;
+        bool joined = false;
         if (word.compare(0, 2, L"--") == 0 && word.find(L'=') != std::wstring::npos) {
             values.push_back(word.substr(word.find(L'=') + 1));
             word.resize(word.find(L'='));
-            inline_ = true;
+            joined = true;
         }
         const OptionInfo* option = FindOption(word);
         if (!option) {
             *error = LooksLikeOption(word) ? L"unknown option " + word : L"unexpected argument " + word;
             return false;
         }
-        if (option->id == Id::Help && !inline_) {
+        if (option->id == Id::Help && !joined) {
             options->mode = Options::Mode::Help;
             return true;
         }
         // A value is the next word, whatever it looks like (-1 is a number),
         // unless it is an option of this table.
         const auto valueAt = [&](int at) { return at < argc && !FindOption(argv[at]); };
-        if (option->values == OptionInfo::None && inline_) {
+        if (option->values == OptionInfo::None && joined) {
             *error = word + L" takes no value";
             return false;
         }
-        if (option->values != OptionInfo::None && !inline_) {
+        if (option->values != OptionInfo::None && !joined) {
             if (!valueAt(i + 1)) {
                 *error = word + (option->values == OptionInfo::OneOrTwo ? L" needs a file" : L" needs a value");
                 return false;
