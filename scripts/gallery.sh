@@ -4,6 +4,7 @@
 # contact sheet with a caption under each picture.
 #
 #   bash scripts/gallery.sh [--profile x86_64|i686] [--out DIR] [--bin DIR] [--wine-ready] [--docs]
+#                           [--help]
 #
 #   --profile P   x86_64 (extended, 64-bit; the default) or i686 (standard, 32-bit)
 #   --out D       where the pictures go (default build/gallery, build/gallery-i686)
@@ -11,9 +12,11 @@
 #   --wine-ready  use the Wine prefix and display of the environment as they
 #                 are, and leave Wine running at the end (for the tests)
 #   --docs        also copy the contact sheet to docs/contact-sheet.png
+#   --help        this text
 #
 # Prints one line per picture (file, then what it shows) on standard output,
-# after the requests; exit status 0 when every picture was saved.
+# after the requests; exit status 0 when every picture was saved, 2 for a
+# mistake in the options.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -23,12 +26,11 @@ docs=0
 # The options of this job beside those of every job (qs_job_options).
 job_option() {
     case "$1" in
-    --out) out=$2; QS_OPT_TOOK_VALUE=1 ;;
+    --out) out=$2 ;;
     --docs) docs=1 ;;
-    *) return 1 ;;
     esac
 }
-qs_job_options gallery 6,14 "$@"
+qs_job_options gallery "--out= --docs" "$@"
 profile=$QS_OPT_PROFILE
 [ -n "$out" ] || { out="$root/build/gallery"; [ "$profile" = i686 ] && out+="-i686"; }
 qs_job_setup "$QS_OPT_BIN" "$QS_OPT_WINE_READY" virtual "$profile" || exit 1
@@ -40,6 +42,7 @@ mkdir -p "$out"
 rm -f "$out"/[0-9][0-9]-*.png "$out/contact-sheet.png"
 out=$(readlink -f "$out")
 out_w=$(winepath_w "$out")
+# shellcheck disable=SC2034 # read by qs_operator (monitor-lib.sh)
 QS_OPERATOR_LIMIT_MS=$((20000 * slow))
 ask_limit=$((30000 * slow))
 
@@ -106,7 +109,7 @@ shoot 10-printing-ex.png "1012 printing dialog with the middle line (command 24)
 qs_monitor_end || echo "gallery: the monitor did not end" >&2
 
 echo
-missing=0
+unsaved=0
 montage_args=()
 for i in "${!files[@]}"; do
     f="$out/${files[$i]}"
@@ -115,21 +118,37 @@ for i in "${!files[@]}"; do
         montage_args+=(-label "${labels[$i]}" "$f")
     else
         printf '%s  MISSING (%s)\n' "$f" "${labels[$i]}"
-        missing=$((missing + 1))
+        unsaved=$((unsaved + 1))
     fi
 done
 
 font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+background='#e9e9e9'
 sheet="$out/contact-sheet.png"
-if [ ${#montage_args[@]} -gt 0 ]; then
-    # Every tile as large as the largest picture; none is scaled.
+[ "$profile" = i686 ] && kind="32-bit standard" || kind="64-bit extended"
+title="QSMON: every carried dialog and message box ($kind profile, under Wine)"
+# make_sheet: the tiles, every one as large as the largest picture (none is
+# scaled), with the title above them; the sheet is as wide as the wider of
+# the two, so the title is never cut.
+make_sheet() {
+    local tile
     tile=$(/usr/bin/identify -format '%w %h\n' "$out"/[0-9][0-9]-*.png |
-        awk '$1 > w { w = $1 } $2 > h { h = $2 } END { print w "x" h }')
+        awk '$1 > w { w = $1 } $2 > h { h = $2 } END { print w "x" h }') || return 1
     /usr/bin/montage -font "$font" -pointsize 12 "${montage_args[@]}" -tile 2x -geometry "${tile}>+14+10" \
-        -background '#e9e9e9' -depth 8 -title "QSMON: every carried dialog and message box ($([ "$profile" = i686 ] && echo "32-bit standard" || echo "64-bit extended") profile, under Wine)" \
-        "$sheet" && printf '%s  contact sheet\n' "$sheet" || { echo "gallery: montage failed" >&2; missing=$((missing + 1)); }
+        -background "$background" -depth 8 "$sheet" || return 1
+    /usr/bin/convert -background "$background" \
+        \( -font "$font" -pointsize 18 label:"$title" -bordercolor "$background" -border 14x8 \) \
+        "$sheet" -gravity center -append +repage -depth 8 "$sheet"
+}
+if [ ${#montage_args[@]} -gt 0 ]; then
+    if make_sheet; then
+        printf '%s  contact sheet\n' "$sheet"
+    else
+        echo "gallery: the contact sheet could not be made" >&2
+        unsaved=$((unsaved + 1))
+    fi
 fi
 if [ "$docs" = 1 ] && [ -s "$sheet" ]; then
     cp "$sheet" "$root/docs/contact-sheet.png" && echo "copied to $root/docs/contact-sheet.png"
 fi
-[ "$missing" -eq 0 ] && [ "$QS_OPERATOR_FAILURES" -eq 0 ] && [ "$QS_ANSWERED" -eq "$QS_REQUESTS" ]
+[ "$unsaved" -eq 0 ] && [ "$QS_OPERATOR_FAILURES" -eq 0 ] && [ "$QS_ANSWERED" -eq "$QS_REQUESTS" ]

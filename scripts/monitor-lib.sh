@@ -1,8 +1,9 @@
+# shellcheck shell=bash
 # Sourced by run.sh and gallery.sh: plays the print path's side against a
 # QSMON started under Wine. Requests go through the relay's sender side with
 # qssend; qsoperator stands in for the person at the screen.
 #
-#   qs_job_options NAME USAGE ARGS
+#   qs_job_options NAME OPTIONS ARGS
 #                                reads the script's options; see below
 #   qs_job_setup BIN WINE-READY DISPLAY-KIND PROFILE
 #                                builds the programs (when BIN is empty) and
@@ -20,16 +21,9 @@
 # response as qssend gives it (nResult and the fields of the command's
 # response layout).
 
-declare -A QS_COMMAND_NAMES=(
-    [1]=LMCMD_MSGBOX [2]=LMCMD_TAPECHECK [3]=LMCMD_FEEDNOTICE [4]=LMCMD_GETIDENTITY
-    [5]=LMCMD_PRINTING [6]=LMCMD_ENABLECANCEL [7]=LMCMD_GETCANCEL [8]=LMCMD_NOP
-    [10]=LMCMD_DAKOKUCHECK [11]=LMCMD_SUMIJICHECK [12]=LMCMD_DAKOKUPRINT
-    [13]=LMCMD_INSTANTPRINTING [14]=LMCMD_SETCOPIES [15]=LMCMD_REPRINTCONFIRM
-    [17]=LMCMD_VIEWEROPEN [18]=LMCMD_VIEWERPARAMS [19]=LMCMD_VIEWERSTATUS
-    [20]=LMCMD_VIEWERSIGNAL [21]=LMCMD_VIEWERCLOSED [22]=LMCMD_CLEANINGNOTICE
-    [23]=LMCMD_TAPECHECKREMAIN [24]=LMCMD_PRINTINGEX [25]=LMCMD_PRINTINGSIGNAL
-    [26]=LMCMD_MSGBOXFOREGROUND [255]=LMCMD_SHUTDOWN
-)
+# LMCMD_ names by code, as qssend --list-commands names the commands
+# (filled by qs_job_setup).
+declare -A QS_COMMAND_NAMES=()
 
 # Record field of each qssend option.
 declare -A QS_FIELD_NAMES=(
@@ -51,43 +45,36 @@ QS_OPERATOR_FAILURES=0
 QS_RESPONSE=""           # the last response (qssend's JSON), or empty
 
 QS_JOB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$QS_JOB_ROOT/scripts/options.sh"
 
-# qs_job_options NAME USAGE ARGS: reads the options of the script that
-# sourced this file.
-#   NAME   the script's name in its messages
-#   USAGE  the lines of the script's header comment that tell its usage, as
-#          a sed range (14,27), printed when an option is not known
-# The options every job takes set QS_OPT_PROFILE (--profile: x86_64, the
-# default, or i686), QS_OPT_BIN (--bin DIR) and QS_OPT_WINE_READY
-# (--wine-ready: 1). Any other option goes to the script's own
-# job_option OPTION [VALUE...], which fails on an option it does not know and
-# sets QS_OPT_TOOK_VALUE=1 when it took the word after the option as well.
-# An unknown option or profile ends the script with exit status 2.
+# qs_job_options NAME OPTIONS ARGS: reads the options of the script that
+# sourced this file with qs_read_options (scripts/options.sh): NAME is the
+# script's name in its messages, OPTIONS its own options beside those every job
+# takes. Those set QS_OPT_PROFILE (--profile: x86_64, the default, or i686),
+# QS_OPT_BIN (--bin DIR) and QS_OPT_WINE_READY (--wine-ready: 1); each of
+# the script's own goes to its job_option OPTION [VALUE]. --help prints the
+# script's header comment; a mistake ends the script with exit status 2.
 qs_job_options() {
-    local name=$1 usage=$2
+    local name=$1 own=$2
     shift 2
-    QS_OPT_PROFILE=x86_64
-    QS_OPT_BIN=""
-    QS_OPT_WINE_READY=0
-    while [ $# -gt 0 ]; do
-        case "$1" in
-        --bin) QS_OPT_BIN=$2; shift ;;
-        --wine-ready) QS_OPT_WINE_READY=1 ;;
-        --profile)
-            QS_OPT_PROFILE=$2; shift
-            case "$QS_OPT_PROFILE" in
-            x86_64|i686) ;;
-            *) echo "$name: unknown profile $QS_OPT_PROFILE (x86_64 or i686)" >&2; exit 2 ;;
-            esac
-            ;;
-        *)
-            QS_OPT_TOOK_VALUE=0
-            job_option "$@" || { sed -n "${usage}s/^# \{0,1\}//p" "$0" >&2; exit 2; }
-            [ "$QS_OPT_TOOK_VALUE" = 0 ] || shift
-            ;;
+    # shellcheck disable=SC2034 # read by the script that sourced this file
+    QS_OPT_PROFILE=x86_64 QS_OPT_BIN="" QS_OPT_WINE_READY=0
+    qs_read_options "$name" "--profile= --bin= --wine-ready $own" _qs_job_option "$@"
+}
+
+_qs_job_option() {
+    # shellcheck disable=SC2034 # read by the script that sourced this file
+    case "$1" in
+    --bin) QS_OPT_BIN=$2 ;;
+    --wine-ready) QS_OPT_WINE_READY=1 ;;
+    --profile)
+        case "$2" in
+        x86_64 | i686) QS_OPT_PROFILE=$2 ;;
+        *) qs_option_error "unknown profile $2, not x86_64 or i686" ;;
         esac
-        shift
-    done
+        ;;
+    *) job_option "$@" ;;
+    esac
 }
 
 # qs_job_setup BIN WINE-READY DISPLAY-KIND PROFILE
@@ -103,13 +90,19 @@ qs_job_options() {
 qs_job_setup() {
     local bin=$1 wine_ready=$2 display=$3 profile=${4:-x86_64}
     if [ -z "$bin" ]; then
-        bash "$QS_JOB_ROOT/scripts/setup.sh" || return 1
+        # The standard profile's Wine only for a job run in that profile.
+        if [ "$profile" = i686 ]; then
+            bash "$QS_JOB_ROOT/scripts/setup.sh" || return 1
+        else
+            bash "$QS_JOB_ROOT/scripts/setup.sh" --no-i686-wine || return 1
+        fi
         echo "building qsmon.exe, qssend.exe and qsoperator.exe ($profile) in build/$profile ..."
         bash "$QS_JOB_ROOT/scripts/build.sh" --targets "qsmon qssend qsoperator" "$profile" || return 1
         bin="$QS_JOB_ROOT/build/$profile/bin"
     fi
     # With WINE-READY the prefix of the environment stays the one in use.
     [ "$wine_ready" = 1 ] && [ -n "${WINEPREFIX:-}" ] && [ "$profile" = x86_64 ] && export QS_WINEPREFIX=$WINEPREFIX
+    # shellcheck disable=SC2034 # read by wine-env.sh
     QS_PROFILE=$profile
     source "$QS_JOB_ROOT/scripts/wine-env.sh" || return 1
     if [ "$wine_ready" = 1 ]; then
@@ -124,6 +117,11 @@ qs_job_setup() {
     for p in qsmon.exe qssend.exe qsoperator.exe; do
         [ -f "$QS_JOB_BIN/$p" ] || { echo "$QS_JOB_BIN/$p is missing" >&2; return 1; }
     done
+    local listed name code
+    listed=$(_qs_qssend --list-commands) || { echo "qssend --list-commands failed" >&2; return 1; }
+    while read -r name code _; do
+        QS_COMMAND_NAMES[$code]=LMCMD_${name^^}
+    done < <(tail -n +2 <<<"$listed")
 }
 
 # The value of an integer field of the last response, or empty.
@@ -230,8 +228,8 @@ _qs_monitor_serves() {
 qs_monitor_end() {
     [ -n "$QS_MONITOR_PID" ] && [ "$QS_MONITOR_ENDED" = 0 ] || return 0
     qs_send --command 255 || true
-    local i
-    for i in $(seq 1 50); do
+    local tries
+    for ((tries = 0; tries < 50; tries++)); do
         _qs_monitor_serves || { QS_MONITOR_ENDED=1; return 0; }
         sleep 0.2
     done

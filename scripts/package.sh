@@ -8,7 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 profiles=("$@")
 [ ${#profiles[@]} -gt 0 ] || profiles=(x86_64 i686)
-bash "$root/scripts/setup.sh"
+# Building either profile runs nothing of the standard one: no 32-bit Wine.
+bash "$root/scripts/setup.sh" --no-i686-wine
 out="$root/build/packages"
 for p in "${profiles[@]}"; do
     case "$p" in

@@ -12,7 +12,7 @@
 # response; a summary ends the session.
 #
 #   bash scripts/run.sh [--profile x86_64|i686] [--display | --headless] [--pictures DIR]
-#                       [--bin DIR] [--wine-ready]
+#                       [--bin DIR] [--wine-ready] [--help]
 #
 #   --profile P   the build profile and its Wine (default x86_64)
 #   --display     the dialogs appear on $DISPLAY and wait for you to answer
@@ -23,9 +23,10 @@
 #   --bin D       use the programs already built in D; no set-up, no build
 #   --wine-ready  use the Wine prefix and display of the environment as they
 #                 are, and leave Wine running at the end (for the tests)
+#   --help        this text
 #
 # Exit status 0 when every request was answered, no step of the scripted
-# operator failed and the monitor ended.
+# operator failed and the monitor ended; 2 for a mistake in the options.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -37,11 +38,10 @@ job_option() {
     case "$1" in
     --display) mode=display ;;
     --headless) mode=headless ;;
-    --pictures) pictures=$2; QS_OPT_TOOK_VALUE=1 ;;
-    *) return 1 ;;
+    --pictures) pictures=$2 ;;
     esac
 }
-qs_job_options run 14,27 "$@"
+qs_job_options run "--display --headless --pictures=" "$@"
 profile=$QS_OPT_PROFILE
 if [ "$mode" = display ] && [ -z "${DISPLAY:-}" ]; then
     echo "run: --display needs DISPLAY" >&2
@@ -68,6 +68,7 @@ COPIES=5
 MB_OK_ICONINFORMATION=0x40
 
 if [ "$mode" = headless ]; then
+    # shellcheck disable=SC2034 # read by qs_operator (monitor-lib.sh)
     QS_OPERATOR_LIMIT_MS=$((20000 * slow))
     ask_limit=$((30000 * slow))
     mkdir -p "$pictures"

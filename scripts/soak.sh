@@ -6,32 +6,34 @@
 # then each fuzzer for an hour.
 # Every figure goes to build/soak-figures.txt as well as to the screen.
 #
-#   bash scripts/soak.sh [--bin DIR] [--host DIR] [--no-fuzz]
+#   bash scripts/soak.sh [--bin DIR] [--host DIR] [--no-fuzz] [--help]
 #
 #   --bin DIR    the 64-bit programs (default build/x86_64/bin, built first)
 #   --host DIR   the host build with the fuzzers (default build/host, built first)
 #   --no-fuzz    leave the fuzzers out
+#   --help       this text
 #
 # Sizes can be changed: QSRELAY_SOAK_REQUESTS, QS_SOAK_REQUESTS,
 # QS_SOAK_SESSIONS, QS_CONCURRENCY_STEPS, QS_FUZZ_SECONDS (per fuzzer).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+source "$root/scripts/options.sh"
 bin=""
 host=""
 fuzz=1
-while [ $# -gt 0 ]; do
+soak_option() {
     case "$1" in
-    --bin) bin=$2; shift ;;
-    --host) host=$2; shift ;;
+    --bin) bin=$2 ;;
+    --host) host=$2 ;;
     --no-fuzz) fuzz=0 ;;
-    *) sed -n '8,12s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
     esac
-    shift
-done
+}
+qs_read_options soak "--bin= --host= --no-fuzz" soak_option "$@"
 
 if [ -z "$bin" ]; then
-    bash "$root/scripts/setup.sh" || exit 1
+    # The 64-bit programs only: no 32-bit Wine.
+    bash "$root/scripts/setup.sh" --no-i686-wine || exit 1
     bash "$root/scripts/build.sh" x86_64 || exit 1
     bin="$root/build/x86_64/bin"
 fi

@@ -26,10 +26,6 @@ report_times() {
     printf '  %-22s %4d s\n' "the whole run" "$SECONDS"
 }
 
-step "set-up"
-bash "$root/scripts/setup.sh" || exit 1
-step_done set-up
-
 windows=()
 host=0
 for s in "${suites[@]}"; do
@@ -39,6 +35,13 @@ for s in "${suites[@]}"; do
     *) echo "test: unknown profile $s (x86_64, i686 or host)" >&2; exit 2 ;;
     esac
 done
+
+step "set-up"
+# The standard profile's Wine only when its suite runs.
+setup=(--no-i686-wine)
+[[ " ${windows[*]} " == *" i686 "* ]] && setup=()
+bash "$root/scripts/setup.sh" "${setup[@]}" || exit 1
+step_done set-up
 
 # The Wine sessions of each suite's lanes (scripts/wine-lane.sh), whatever
 # ctest's fixtures left running.

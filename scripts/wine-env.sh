@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Windows programs: a Wine prefix of the
 # project's own for each profile, a virtual display, and Wine's services
 # started away from the callers' output pipes.
@@ -84,8 +85,8 @@ qs_start_display() {
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
         Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
         _qs_xvfb_pid=$!
-        local i
-        for i in $(seq 1 100); do
+        local tries
+        for ((tries = 0; tries < 100; tries++)); do
             if [ -e "/tmp/.X11-unix/X$n" ] &&
                 [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$_qs_xvfb_pid" ]; then
                 export DISPLAY=":$n"

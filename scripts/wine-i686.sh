@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the standard (i686, 32-bit) profile: the
 # Wine that runs 32-bit Windows programs on this machine.
 #
@@ -69,6 +70,7 @@ _qs_i686_in_chroot() {
 # codename on Debian; not -security, -updates and the like) with the main
 # component, at an http, https, ftp or file address. Prints nothing and
 # fails when the sources name none.
+# shellcheck disable=SC2120 # tests/host/check_i686_mirror.sh passes ROOT
 _qs_i686_mirror() {
     local root=${1:-} id="" codename="" f deb822 m
     if [ -r "$root/etc/os-release" ]; then

@@ -42,5 +42,6 @@ if [ "$profile" = i686 ]; then
     bash "$QS_ROOT/scripts/setup.sh" --i686-only || exit 1
 fi
 QS_WINE_PERSIST=30 qs_wine_start </dev/null >/dev/null || exit 1
+# shellcheck disable=SC2154 # _qs_xvfb_pid is wine-env.sh's
 trap '[ "$QS_PROFILE" = i686 ] && qs_i686_release; [ -n "$_qs_xvfb_pid" ] && kill "$_qs_xvfb_pid" 2>/dev/null' EXIT
 qs_wine "$@"

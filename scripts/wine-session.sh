@@ -20,6 +20,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 alive() {
+    # shellcheck source=/dev/null # a session file, written by start
     [ -f "$1" ] && (source "$1" && kill -0 "${QS_SESSION_HOLDER:-0}" 2>/dev/null)
 }
 
@@ -67,8 +68,10 @@ stop)
     [ $# -eq 2 ] || { echo "usage: wine-session.sh stop FILE" >&2; exit 2; }
     file=$2
     [ -f "$file" ] || exit 0
+    # shellcheck source=/dev/null # a session file, written by start
     source "$file"
     export QS_I686_HOLDER=$QS_SESSION_HOLDER
+    # shellcheck disable=SC2034 # read by wine-env.sh
     QS_PROFILE=$QS_WINE_SESSION
     source "$here/wine-env.sh" || exit 1
     _qs_xvfb_pid=$QS_SESSION_XVFB

@@ -52,7 +52,7 @@ if [[ "$limit" =~ ^[0-9]+$ ]] && [ "$limit" -gt 30 ]; then
         # watcher early leaves nothing that ctest would wait for.
         waited=0
         while [ "$waited" -lt "$report_at" ]; do
-            sleep 1 </dev/null >/dev/null 2>&1
+            sleep 1 >/dev/null 2>&1
             waited=$((waited + 1))
             kill -0 "$program" 2>/dev/null || exit 0
         done

@@ -167,15 +167,18 @@ std::string ChildResult::Describe() const
     return how;
 }
 
-ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments, DWORD timeoutMs)
+namespace {
+
+std::wstring CommandLineOf(const std::wstring& program, const std::vector<std::wstring>& arguments)
 {
     std::wstring commandLine = QuoteArgument(program);
     for (const auto& argument : arguments)
         commandLine += L" " + QuoteArgument(argument);
-    return RunChildWithCommandLine(program, commandLine, timeoutMs);
+    return commandLine;
 }
 
-ChildResult RunChildWithCommandLine(const std::wstring& program, std::wstring commandLine, DWORD timeoutMs)
+ChildResult Run(const std::wstring& program, std::wstring commandLine, DWORD timeoutMs, DWORD periodMs,
+                const std::function<void(HANDLE process)>& watch)
 {
     ChildResult result;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -213,7 +216,17 @@ ChildResult RunChildWithCommandLine(const std::wstring& program, std::wstring co
     std::future<void> outDone = StartReading(out);
     std::future<void> errDone = StartReading(err);
     if (result.started) {
-        result.finished = ::WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0;
+        const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+        for (;;) {
+            const ULONGLONG now = ::GetTickCount64();
+            const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+            result.finished = ::WaitForSingleObject(process.Get(), watch && periodMs < left ? periodMs : left) ==
+                              WAIT_OBJECT_0;
+            if (watch && (result.finished || left > 0))
+                watch(process.Get());
+            if (result.finished || left == 0)
+                break;
+        }
         if (!result.finished)
             ::TerminateProcess(process.Get(), 1);
         ::WaitForSingleObject(process.Get(), INFINITE);
@@ -226,6 +239,24 @@ ChildResult RunChildWithCommandLine(const std::wstring& program, std::wstring co
         result.err = err->text;
     }
     return result;
+}
+
+}  // namespace
+
+ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments, DWORD timeoutMs)
+{
+    return Run(program, CommandLineOf(program, arguments), timeoutMs, INFINITE, nullptr);
+}
+
+ChildResult RunChildWithCommandLine(const std::wstring& program, std::wstring commandLine, DWORD timeoutMs)
+{
+    return Run(program, std::move(commandLine), timeoutMs, INFINITE, nullptr);
+}
+
+ChildResult RunChildWatched(const std::wstring& program, const std::vector<std::wstring>& arguments, DWORD timeoutMs,
+                            DWORD periodMs, const std::function<void(HANDLE process)>& watch)
+{
+    return Run(program, CommandLineOf(program, arguments), timeoutMs, periodMs, watch);
 }
 
 }  // namespace qsui

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,5 +82,10 @@ ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring
 
 // Runs program with commandLine as its whole command line, as it is.
 ChildResult RunChildWithCommandLine(const std::wstring& program, std::wstring commandLine, DWORD timeoutMs);
+
+// RunChild, calling watch with the process every periodMs while it runs and
+// once more when it has ended (to read its figures from outside).
+ChildResult RunChildWatched(const std::wstring& program, const std::vector<std::wstring>& arguments, DWORD timeoutMs,
+                            DWORD periodMs, const std::function<void(HANDLE process)>& watch);
 
 }  // namespace qsui

@@ -1,5 +1,6 @@
-// Writes 32-bit pixels as a PNG file (8-bit RGBA, stored without
-// compression), enough for test screenshots without any image library.
+// Writes 32-bit pixels as a PNG file: 8-bit RGB (the pictures are of
+// windows, opaque), each row filtered the way that suits it, deflated by
+// zlib at its best compression.
 #pragma once
 
 #include <windows.h>
@@ -17,5 +18,5 @@ struct PixelImage {
     uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-// Returns false when the file cannot be written. Alpha is written opaque.
+// Returns false when the file cannot be written. Alpha is left out.
 bool WritePngFile(const std::wstring& path, const PixelImage& image);

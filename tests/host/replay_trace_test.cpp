@@ -1,8 +1,10 @@
-// qssend --replay's reading of trace lines: which lines it replays and the
-// request it builds of each, the times and the pauses between requests, and
-// how an answer now is compared with the recorded one.
+// qssend --replay's reading of trace lines: the lines of a file as it reads
+// them piece by piece, which lines it replays and the request it builds of
+// each, the times and the pauses between requests, and how an answer now is
+// compared with the recorded one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,10 +15,14 @@
 #include "support/request_json.h"
 #include "tools/qssend/replay_compare.h"
 #include "tools/qssend/replay_trace.h"
+#include "tools/qssend/trace_lines.h"
 
 namespace {
 
+using qssend::CTraceLineReader;
 using qssend::DifferingFields;
+using qssend::kLongestTraceLine;
+using qssend::TraceLine;
 using qssend::ParseTraceTime;
 using qssend::ReadTracedRequest;
 using qssend::RecordedGapMs;
@@ -168,6 +174,64 @@ TEST(ReplayTrace, ComparesNResultAndEveryFieldNamesOnlyWhenStrict)
         SCOPED_TRACE(std::string(c.recorded) + " / " + c.now + (c.strict ? " strict" : ""));
         EXPECT_EQ(DifferingFields(Answer(c.recorded), Answer(c.now), c.strict), c.differing);
     }
+}
+
+// The lines of text as the reader gives them, read in pieces of chunk
+// bytes: "number:text", "number:(too long)" for a line passed over.
+std::vector<std::string> ReadLines(const std::string& text, size_t chunk, bool* failed = nullptr,
+                                   size_t failAfter = SIZE_MAX)
+{
+    size_t at = 0;
+    CTraceLineReader reader(
+        [&](char* buffer, size_t size, size_t* read) {
+            if (at >= failAfter)
+                return false;
+            *read = std::min(size, text.size() - at);
+            std::memcpy(buffer, text.data() + at, *read);
+            at += *read;
+            return true;
+        },
+        chunk);
+    std::vector<std::string> lines;
+    TraceLine line;
+    while (reader.Next(&line))
+        lines.push_back(std::to_string(line.number) + ":" + (line.tooLong ? "(too long)" : line.text));
+    if (failed)
+        *failed = reader.Failed();
+    return lines;
+}
+
+TEST(ReplayTrace, ReadsTheLinesOfAFilePieceByPiece)
+{
+    const std::string longest(kLongestTraceLine, 'x');
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"nothing", "", {}},
+        {"one line", "{}\n", {"1:{}"}},
+        {"torn last line", "a\nb", {"1:a", "2:b"}},
+        {"carriage returns and empty lines", "a\r\n\r\n\nb\r\n", {"1:a", "4:b"}},
+        {"a lone carriage return stays", "a\rb\n", {"1:a\rb"}},
+        {"the longest line", longest + "\nz\n", {"1:" + longest, "2:z"}},
+        {"the longest line with its carriage return", longest + "\r\nz", {"1:" + longest, "2:z"}},
+        {"a line too long, passed over", "a\n" + longest + "x\nz\n", {"1:a", "2:(too long)", "3:z"}},
+        {"a torn line too long", "a\n" + longest + longest, {"1:a", "2:(too long)"}},
+    };
+    for (const auto& c : cases) {
+        for (size_t chunk : {size_t(1), size_t(3), size_t(4096), size_t(65536)}) {
+            if (chunk < 4096 && c.text.size() > 100000)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(chunk));
+            EXPECT_EQ(ReadLines(c.text, chunk), c.lines);
+        }
+    }
+    bool failed = false;
+    EXPECT_EQ(ReadLines("a\nb\nc\n", 2, &failed, 3), std::vector<std::string>({"1:a", "2:b"}));
+    EXPECT_TRUE(failed) << "a file that cannot be read on";
+    EXPECT_EQ(ReadLines("a\nb\nc\n", 2, &failed), std::vector<std::string>({"1:a", "2:b", "3:c"}));
+    EXPECT_FALSE(failed);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // qssend --replay against real monitors: a session traced by one monitor,
 // dialogs answered by the operator stand-in (qsoperator), played again
 // against another; the same trace edited by hand (answers changed, torn and
-// unknown lines, the shutdown taken out); a dialog nobody answers; and the
-// pacing, printed as a figure.
+// unknown lines, the shutdown taken out); a dialog nobody answers, also
+// after an answer that differs; a trace of two jobs; titles beyond U+FFFF
+// and a field only the new answer has; and the pacing, printed as a figure.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -126,7 +127,8 @@ std::string Summary(size_t replayed, size_t same, size_t different, size_t skipp
 {
     if (json)
         return "{\"replayed\":" + std::to_string(replayed) + ",\"same\":" + std::to_string(same) +
-               ",\"different\":" + std::to_string(different) + ",\"skipped\":" + std::to_string(skipped) + "}";
+               ",\"different\":" + std::to_string(different) + ",\"skipped\":" + std::to_string(skipped) +
+               ",\"pauses_cut\":0}";
     return "replayed " + std::to_string(replayed) + ", same " + std::to_string(same) + ", different " +
            std::to_string(different) + ", skipped " + std::to_string(skipped);
 }
@@ -290,6 +292,8 @@ TEST(QssendReplay, TracesEditedByHandReplayAsTheEditsSay)
     }
 }
 
+// A replay that cannot go on exits 3, whatever came before it: also when
+// an answer before it differed (that one is told and counted all the same).
 TEST(QssendReplay, ServersThatDoNotAnswerExitThree)
 {
     TempFolder folder(L"qssend-replay");
@@ -299,31 +303,124 @@ TEST(QssendReplay, ServersThatDoNotAnswerExitThree)
         {MakeMessageBoxRequest(LMCMD_MSGBOX, caption, L"请确认", MB_OK), caption, {L"--click", L"1"}},
         {MakeRequest(LMCMD_SHUTDOWN), L"", {}},
     };
-    const std::string box = LineOf(RecordSession(path, session), LMCMD_MSGBOX);
-    ASSERT_TRUE(WriteWholeFile(path, box + "\n"));
+    const std::string recorded = RecordSession(path, session);
+    const std::string box = LineOf(recorded, LMCMD_MSGBOX) + "\n";
+    // The start's command 8, as if the monitor had not carried it out.
+    const std::string refused = Replaced(LineOf(recorded, LMCMD_NOP), "\"response\":{\"nResult\":1}",
+                                         "\"response\":{\"nResult\":0}") + "\n";
+    const std::wstring unanswered = std::to_wstring(3000 * kWaitScale);
     const struct {
         const char* what;
+        std::string trace;
         std::vector<std::wstring> arguments;
         const char* reason;
+        std::string out;
     } cases[] = {
-        {"no such server", {L"--server", UniqueName(L"qssend-nobody"), L"--timeout-ms", L"1000"}, "no server"},
+        {"no such server", box, {L"--server", UniqueName(L"qssend-nobody"), L"--timeout-ms", L"1000"}, "no server",
+         Summary(0, 0, 0, 0) + "\n"},
         // The box is shown and nobody answers it: the request's time limit
         // passes, and the monitor started for the replay is ended.
-        {"a dialog nobody answers",
+        {"a dialog nobody answers", box,
          {L"--start", ProgramPath(L"qsmon.exe"), L"--server", UniqueName(L"qssend-unanswered"), L"--timeout-ms",
-          std::to_wstring(3000 * kWaitScale)},
-         "time limit"},
+          unanswered},
+         "time limit", Summary(0, 0, 0, 0) + "\n"},
+        {"an answer that differs, then a dialog nobody answers", refused + box,
+         {L"--start", ProgramPath(L"qsmon.exe"), L"--server", UniqueName(L"qssend-unanswered"), L"--timeout-ms",
+          unanswered},
+         "time limit", "different: nResult\n" + Summary(1, 0, 1, 0) + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteWholeFile(path, c.trace));
         std::vector<std::wstring> arguments = {L"--replay", path};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const ChildResult r = RunQssend(arguments);
         ASSERT_TRUE(r.finished) << r.Describe();
         EXPECT_EQ(r.exitCode, 3u) << r.out << r.err;
-        EXPECT_EQ(r.out, Summary(0, 0, 0, 0) + "\n");
+        ASSERT_GE(r.out.size(), c.out.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.out.size()), c.out);
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     }
+}
+
+// A trace of two print jobs, one monitor after the other writing one file
+// (each job ends with its shutdown): with --start, a new monitor for each
+// job and every answer the same; against one monitor, the replay stops
+// after the first job's shutdown and says what to do.
+TEST(QssendReplay, ATraceOfSeveralJobsReplaysWithAMonitorForEach)
+{
+    TempFolder folder(L"qssend-replay");
+    const std::wstring path = folder.Path() + L"\\jobs.jsonl";
+    const std::vector<SessionStep> job = {
+        {MakeRequest(LMCMD_GETIDENTITY), L"", {}},
+        {MakeForwardRequest(LMCMD_SETCOPIES, 2), L"", {}},
+        {MakeRequest(LMCMD_SHUTDOWN), L"", {}},
+    };
+    const size_t firstJob = Lines(RecordSession(path, job)).size();
+    const std::vector<std::string> traced = Lines(RecordSession(path, job));
+    ASSERT_EQ(traced.size(), 2 * firstJob);
+
+    const std::wstring server = UniqueName(L"qssend-jobs");
+    ChildResult r = RunQssend({L"--replay", path, L"--start", ProgramPath(L"qsmon.exe"), L"--server", server,
+                               L"--fast", L"--strict"});
+    ASSERT_TRUE(r.finished) << r.Describe();
+    EXPECT_EQ(r.exitCode, 0u) << r.out << r.err;
+    EXPECT_EQ(Lines(r.out).back(), Summary(traced.size(), traced.size(), 0, 0)) << r.out;
+    EXPECT_EQ(r.err.find("ended by force"), std::string::npos) << r.err;
+    const ChildResult after = RunQssend({L"--server", server, L"--command", L"nop", L"--timeout-ms", L"2000"});
+    EXPECT_EQ(after.exitCode, 3u) << "the replay's last monitor still serves: " << after.out;
+
+    QsmonProcess lab;
+    ASSERT_TRUE(Succeeded(lab.Start()));
+    r = RunQssend({L"--replay", path, L"--server", lab.ServerName(), L"--fast"});
+    ASSERT_TRUE(r.finished) << r.Describe();
+    EXPECT_EQ(r.exitCode, 3u) << r.out << r.err;
+    EXPECT_EQ(Lines(r.out).back(), Summary(firstJob, firstJob, 0, 0)) << r.out;
+    EXPECT_NE(r.err.find("a trace of several jobs replays with --start"), std::string::npos) << r.err;
+    EXPECT_TRUE(lab.Process().WaitExit(kProcessWaitMs)) << "the first job's shutdown ends the lab's monitor";
+}
+
+// Through the real programs: a session whose dialog titles hold characters
+// beyond U+FFFF, traced by one monitor, replays against another, where the
+// operator finds the dialog by the same title; the recorded answer, edited
+// to lack a field that the answer now has, is told as different there.
+TEST(QssendReplay, TitlesBeyondTheBmpAndAFieldOnlyTheNewAnswerHas)
+{
+    TempFolder folder(L"qssend-replay");
+    const std::wstring path = folder.Path() + L"\\wide.jsonl";
+    const std::wstring tape = UniqueName(L"确认 \U0001F600\U00020000 ");
+    const std::vector<SessionStep> session = {
+        {MakeTitledRequest(LMCMD_TAPECHECK, tape, 263, 261), tape, {L"--click", L"1"}},
+        {MakeTitledRequest(LMCMD_FEEDNOTICE, L"送带 \U0001F4E6", 1, 0), L"", {}},
+        {MakeTitledRequest(LMCMD_FEEDNOTICE, L"送带 \U0001F4E6", 1, 1), L"", {}},
+        {MakeRequest(LMCMD_GETCANCEL), L"", {}},
+        {MakeRequest(LMCMD_SHUTDOWN), L"", {}},
+    };
+    const std::string recorded = RecordSession(path, session);
+    // The titles as the trace holds them: UTF-8, four bytes each.
+    EXPECT_NE(recorded.find(Narrow(tape)), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\xF0\x9F\x98\x80\xF0\xA0\x80\x80"), std::string::npos);
+    EXPECT_NE(recorded.find("\xF0\x9F\x93\xA6"), std::string::npos);
+    const std::string tapeLine = LineOf(recorded, LMCMD_TAPECHECK);
+    ASSERT_TRUE(WriteWholeFile(path, Replaced(recorded, tapeLine, Replaced(tapeLine, "\"nAnswer\":1,", ""))));
+
+    QsmonProcess lab;
+    ASSERT_TRUE(Succeeded(lab.Start()));
+    auto replay = std::async(std::launch::async, [&] {
+        return RunQssend({L"--replay", path, L"--server", lab.ServerName(), L"--fast", L"--timeout-ms",
+                          std::to_wstring(kOperatorReplyMs)});
+    });
+    EXPECT_TRUE(Operate(lab.ProcessId(), tape, {L"--click", L"1"}));
+    const ChildResult r = replay.get();
+    ASSERT_TRUE(r.finished) << r.Describe();
+    EXPECT_EQ(r.exitCode, 1u) << r.out << r.err;
+    const size_t lines = Lines(recorded).size();
+    EXPECT_EQ(Lines(r.out).back(), Summary(lines, lines - 1, 1, 0)) << r.out;
+    EXPECT_NE(r.out.find("tapecheck(2)  recorded {\"nResult\":1,\"bIdentity\":0}  now "
+                         "{\"nResult\":1,\"nAnswer\":1,\"bIdentity\":0}  different: nAnswer"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(lab.Process().WaitExit(kProcessWaitMs)) << "the trace's shutdown ends the lab's monitor";
 }
 
 // A trace of command 8 every 400 ms, each served in 100 ms: 300 ms of pause

@@ -1,7 +1,12 @@
 // qssend driven as a separate process against a server hosted here: its
-// arguments, the request it builds, the JSON it prints, its exit codes, and
-// --start. Its replays against real monitors: qssend_replay_test.cpp.
+// arguments, the request it builds, the JSON it prints, its exit codes and
+// their reasons, --start, the memory of long traces and running out of it.
+// Its replays against real monitors: qssend_replay_test.cpp.
 #include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,9 +19,13 @@
 #include "support/ui/paths.h"
 #include "support/ui/temp_files.h"
 #include "support/ui/text.h"
+#include "support/ui/wait.h"
 #include "hosted_server.h"
 #include "protocol/lmcommands.h"
 #include "protocol/lmfields.h"
+#include "support/files.h"
+#include "support/json_reader.h"
+#include "tools/qssend/exit_codes.h"
 
 namespace {
 
@@ -25,7 +34,10 @@ using qsui::ChildResult;
 using qsui::Narrow;
 using qsui::ProgramPath;
 using qsui::RunChild;
+using qsui::RunChildWatched;
 using qsui::TempFile;
+using qsui::TempFolder;
+using qsui::kWaitScale;
 
 const std::u16string kUser = u"us\"er\\\n中\x01\xD83D\xDE00\xDC00";
 const char kUserJson[] = "\"us\\\"er\\\\\\n中\\u0001\xF0\x9F\x98\x80\\udc00\"";
@@ -59,6 +71,24 @@ void LayoutResponder(const uint8_t* bytes, LMRESPONSE& response)
         break;
     }
 }
+
+// A server hosted here that answers with LayoutResponder.
+class LayoutServer : public HostedServer {
+public:
+    explicit LayoutServer(const wchar_t* prefix, bool keepRequests = true)
+        : HostedServer(UniqueName(prefix), OptionsOf(keepRequests))
+    {
+    }
+
+private:
+    static Options OptionsOf(bool keepRequests)
+    {
+        Options options;
+        options.responder = LayoutResponder;
+        options.keepRequests = keepRequests;
+        return options;
+    }
+};
 
 std::wstring Qssend() { return ProgramPath(L"qssend.exe"); }
 
@@ -250,9 +280,7 @@ class QssendCommandNames : public ::testing::TestWithParam<NamedCode> {};
 TEST_P(QssendCommandNames, AreTakenAsWellAsNumbers)
 {
     const NamedCode& c = GetParam();
-    HostedServer::Options options;
-    options.responder = LayoutResponder;
-    HostedServer server(UniqueName(L"qssend-names"), options);
+    LayoutServer server(L"qssend-names");
     ASSERT_TRUE(server.registered());
     auto run = [&](const std::wstring& command, int32_t* sentCode) {
         const size_t before = server.ReceivedCount();
@@ -306,9 +334,7 @@ TEST(Qssend, ExitsThreeWhenNoAnswerComes)
 
 TEST(Qssend, PrintsTheFieldsOfTheCommandsResponseLayout)
 {
-    HostedServer::Options options;
-    options.responder = LayoutResponder;
-    HostedServer server(UniqueName(L"qssend-json"), options);
+    LayoutServer server(L"qssend-json");
     ASSERT_TRUE(server.registered());
     const std::string user = kUserJson;
     const struct {
@@ -427,9 +453,7 @@ TEST(Qssend, BuildsTheRequestFromTheFieldsInTheOrderGiven)
 
 TEST(Qssend, SendsARawFrameUnchanged)
 {
-    HostedServer::Options options;
-    options.responder = LayoutResponder;
-    HostedServer server(UniqueName(L"qssend-raw"), options);
+    LayoutServer server(L"qssend-raw");
     ASSERT_TRUE(server.registered());
     const TempFile frameFile(L"qssend-raw", L".bin");
     const std::wstring& path = frameFile.Path();
@@ -484,27 +508,415 @@ TEST(Qssend, StartsAMonitorAndWaitsUntilItAnswers)
     EXPECT_EQ(WaitForSingleObject(process.Get(), 30000), WAIT_OBJECT_0);
 }
 
-TEST(Qssend, StartExitsThreeWithoutAnAnswer)
+// A program that cannot be run is a bad argument, told with the system's
+// reason; one that runs and does not serve is a start without an answer.
+TEST(Qssend, StartFailsWithTheReason)
 {
+    TempFolder folder(L"qssend-start");
     const struct {
         const char* what;
         std::wstring program;
         std::wstring name;
+        DWORD exitCode;
         const char* reason;
     } cases[] = {
-        {"no such program", ProgramPath(L"no-such-program.exe"), UniqueName(L"start-missing"), "cannot start"},
-        {"a program that ends at once", Qssend(), UniqueName(L"start-ends"), "ended"},
+        {"no such program", ProgramPath(L"no-such-program.exe"), UniqueName(L"start-missing"), 2,
+         "no-such-program.exe: not found"},
+        {"a folder", folder.Path(), UniqueName(L"start-folder"), 2, "cannot start "},
+        {"a program that ends at once", Qssend(), UniqueName(L"start-ends"), 3, "ended"},
         {"a monitor that never serves", ProgramPath(L"relay_echo_host.exe"),
-         L"mute:" + UniqueName(L"start-mute"), "in time"},
+         L"mute:" + UniqueName(L"start-mute"), 3, "in time"},
     };
     for (const auto& c : cases) {
         const ChildResult r =
             RunChild(Qssend(), {L"--start", c.program, L"--server", c.name, L"--timeout-ms", L"1500"});
         ASSERT_TRUE(r.finished) << c.what;
         ASSERT_TRUE(r.outputClosed) << c.what << ": the monitor holds on to qssend's output";
-        EXPECT_EQ(r.exitCode, 3u) << c.what;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
         EXPECT_TRUE(r.out.empty()) << c.what;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.what << ": " << r.err;
+    }
+}
+
+// Each mistake in the arguments is told on one line that names it, with
+// where the usage is, and nothing else; exit code 2.
+const struct {
+    std::vector<std::wstring> arguments;
+    const char* message;
+} kArgumentMistakes[] = {
+    {{L"--bogus"}, "unknown option --bogus"},
+    {{L"--server", L"x", L"--command", L"8", L"--bogus"}, "unknown option --bogus"},
+    {{L"--bogus", L"1", L"--server", L"x", L"--command", L"8"}, "unknown option --bogus"},
+    {{L"--replay", L"a", L"--server", L"x", L"--bogus"}, "unknown option --bogus"},
+    {{L"-x"}, "unknown option -x"},
+    {{L"--server"}, "--server needs a value"},
+    {{L"--server", L"x", L"--command", L"8", L"--title"}, "--title needs a value"},
+    {{L"--server", L"--command", L"8"}, "--server needs a value"},
+    {{L"--replay", L"--server", L"x"}, "--replay needs a file"},
+    {{L"--server", L"", L"--command", L"8"}, "--server: the name is empty"},
+    {{L"--server=", L"--command", L"8"}, "--server: the name is empty"},
+    {{L"--server", L"x", L"--command", L"8", L"extra"}, "unexpected argument extra"},
+    {{L"--server", L"x", L"--command", L"8", L"--fast"}, "--fast goes only with --replay"},
+    {{L"--server", L"x", L"--command", L"8", L"--max-pause-ms", L"5"}, "--max-pause-ms goes only with --replay"},
+    {{L"--start", L"qsmon.exe", L"--server", L"x", L"--command", L"8"}, "--command does not go with --start"},
+    {{L"--version", L"--server", L"x"}, "--server does not go with --version"},
+    {{L"--list-commands", L"--version"}, "--version does not go with --list-commands"},
+    {{L"--trace-summary", L"a", L"--replay", L"b"}, "--replay does not go with --trace-summary"},
+    {{L"--replay", L"a", L"--replay", L"b", L"--server", L"x"}, "--replay is given twice"},
+    {{L"--replay", L"a", L"--server", L"x", L"--command", L"8"}, "--command does not go with --replay"},
+    {{L"--server", L"x", L"--command", L"8", L"--param1", L"4294967296"},
+     "--param1 4294967296: not a number from -2147483648 to 4294967295"},
+    {{L"--server", L"x", L"--command", L"8", L"--timeout-ms=-1"},
+     "--timeout-ms -1: not a number from 0 to 4294967295"},
+    {{L"--server", L"x", L"--command", L"abc"}, "--command abc: no such command (--list-commands names them)"},
+    {{L"--server", L"x"}, "--command (or --raw) is required"},
+    {{L"--command", L"8"}, "--server is required"},
+    {{L"--server", L"x", L"--command", L"8", L"--json=1"}, "--json takes no value"},
+};
+
+TEST(Qssend, NamesEachMistakeInItsArgumentsOnOneLine)
+{
+    for (const auto& c : kArgumentMistakes) {
+        std::string shown;
+        for (const auto& a : c.arguments)
+            shown += " " + Narrow(a);
+        SCOPED_TRACE(shown);
+        const ChildResult r = RunChild(Qssend(), c.arguments);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 2u);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err, std::string("qssend: ") + c.message + "; see qssend --help\n");
+    }
+}
+
+// The usage, asked for, is the whole of it on the standard output, with
+// every exit code of the table; the version alone, as text or JSON.
+TEST(Qssend, PrintsItsUsageAndVersionWhenAsked)
+{
+    std::string usage;
+    const struct {
+        std::vector<std::wstring> arguments;
+        const char* out;  // nullptr: the usage
+    } cases[] = {
+        {{L"--help"}, nullptr},
+        {{L"-h"}, nullptr},
+        {{L"--server", L"x", L"--command", L"8", L"--help"}, nullptr},
+        {{L"--replay", L"a", L"-h", L"--bogus"}, nullptr},
+        {{L"--version"}, "qssend " QSMON_VERSION "\n"},
+        {{L"-V"}, "qssend " QSMON_VERSION "\n"},
+        {{L"--version", L"--json"}, "{\"version\":\"" QSMON_VERSION "\"}\n"},
+        {{L"--json", L"-V"}, "{\"version\":\"" QSMON_VERSION "\"}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.arguments.front()) + " ... (" + std::to_string(c.arguments.size()) + " words)");
+        const ChildResult r = RunChild(Qssend(), c.arguments);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0u) << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        if (c.out) {
+            EXPECT_EQ(r.out, c.out);
+            continue;
+        }
+        EXPECT_EQ(r.out.rfind("usage: qssend --server NAME --command C", 0), 0u) << r.out;
+        if (usage.empty())
+            usage = r.out;
+        EXPECT_EQ(r.out, usage);
+    }
+    for (const qssend::ExitCodeInfo& exit : qssend::kExitCodes)
+        EXPECT_NE(usage.find(" " + std::to_string(exit.code) + " " + exit.meaning + "\n"), std::string::npos)
+            << exit.code << "\n" << usage;
+}
+
+// The same request and the same answer, whatever the order of the options
+// and however a value is joined to its option.
+TEST(Qssend, TakesItsOptionsInAnyOrder)
+{
+    LayoutServer server(L"qssend-order");
+    ASSERT_TRUE(server.registered());
+    const std::wstring name = server.name();
+    const std::vector<std::wstring> orders[] = {
+        {L"--server", name, L"--command", L"tapecheck", L"--title", L"T", L"--param1", L"1", L"--timeout-ms", L"9000"},
+        {L"--param1", L"1", L"--timeout-ms", L"9000", L"--title", L"T", L"--command", L"tapecheck", L"--server", name},
+        {L"--title=T", L"--json", L"--param1=1", L"--server=" + name, L"--command=2", L"--timeout-ms=9000"},
+    };
+    std::string firstOut;
+    std::vector<uint8_t> firstRequest;
+    for (const auto& arguments : orders) {
+        const size_t before = server.ReceivedCount();
+        const ChildResult r = RunChild(Qssend(), arguments);
+        ASSERT_TRUE(r.finished);
+        ASSERT_EQ(r.exitCode, 0u) << r.err;
+        ASSERT_EQ(server.ReceivedCount(), before + 1);
+        const std::vector<uint8_t> request = server.Requests().back().buffer;
+        if (firstOut.empty()) {
+            firstOut = r.out;
+            firstRequest = request;
+            EXPECT_EQ(Trimmed(r.out), "{\"nResult\":1,\"nAnswer\":1,\"bIdentity\":0}");
+        }
+        EXPECT_EQ(r.out, firstOut);
+        EXPECT_TRUE(request == firstRequest);
+    }
+}
+
+// Every mode that prints a result prints it as JSON lines with --json.
+TEST(Qssend, PrintsJsonInEveryModeThatPrintsAResult)
+{
+    // The command list: one object per command, in the table's order.
+    ChildResult r = RunChild(Qssend(), {L"--json", L"--list-commands"});
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    size_t i = 0;
+    for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1, ++i) {
+        JsonValue line;
+        ASSERT_TRUE(ParseJson(r.out.substr(at, end - at), &line)) << r.out.substr(at, end - at);
+        ASSERT_LT(i, std::size(kCommandTable));
+        const JsonValue* name = line.Find("name");
+        const JsonValue* code = line.Find("code");
+        const JsonValue* response = line.Find("response");
+        ASSERT_TRUE(name && code && response);
+        EXPECT_EQ(name->text, kCommandTable[i].name);
+        EXPECT_EQ(code->integer, kCommandTable[i].code);
+        EXPECT_EQ(response->text.rfind("nResult", 0), 0u);
+    }
+    EXPECT_EQ(i, std::size(kCommandTable));
+
+    // The summary: an object per command, then the counts of lines.
+    const TempFile trace(L"qssend-json", L".jsonl");
+    ASSERT_TRUE(WriteWholeFile(trace.Path(), std::string("{\"cmd\":4,\"response\":{\"nResult\":0},\"us\":1500}\n"
+                                                         "{\"cmd\":4,\"resp\n")));
+    r = RunChild(Qssend(), {L"--json", L"--trace-summary", trace.Path()});
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"cmd\":4,\"name\":\"getidentity\",\"count\":1,\"nresult0\":1,\"min_us\":1500,\"median_us\":1500,"
+              "\"p99_us\":1500,\"max_us\":1500}\n"
+              "{\"lines\":2,\"not_understood\":1}\n");
+
+    // A send and a start print JSON with or without it.
+    LayoutServer server(L"qssend-json-send");
+    ASSERT_TRUE(server.registered());
+    for (bool json : {false, true}) {
+        std::vector<std::wstring> arguments = {L"--server", server.name(), L"--command", L"getcancel", L"--param1",
+                                               L"1"};
+        if (json)
+            arguments.insert(arguments.begin(), L"--json");
+        r = RunChild(Qssend(), arguments);
+        EXPECT_EQ(r.exitCode, 0u) << r.err;
+        EXPECT_EQ(r.out, "{\"nResult\":1,\"nStatus\":1}\n");
+    }
+}
+
+// The files qssend reads, and the names it serves, when they cannot be
+// used: exit code 2 and the reason, on one line.
+TEST(Qssend, TellsWhyAFileCannotBeUsed)
+{
+    TempFolder folder(L"qssend-files");
+    const std::wstring missing = folder.Path() + L"\\missing.jsonl";
+    const std::wstring large = folder.Path() + L"\\large.bin";
+    ASSERT_TRUE(WriteWholeFile(large, std::string((1u << 20) + 1, '\x08')));
+    const std::wstring held = folder.Path() + L"\\held.bin";
+    ASSERT_TRUE(WriteWholeFile(held, std::string(8, '\x08')));
+    const CHandle holder(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    const std::string missingText = Narrow(missing);
+    const struct {
+        std::vector<std::wstring> arguments;
+        std::string reason;
+    } cases[] = {
+        {{L"--server", L"x", L"--raw", missing}, "cannot read " + missingText + ": not found"},
+        {{L"--server", L"x", L"--raw", folder.Path()}, "cannot read " + Narrow(folder.Path()) + ": is a folder"},
+        {{L"--server", L"x", L"--raw", large},
+         "cannot read " + Narrow(large) + ": too large: 1048577 bytes, the limit is 1048576"},
+        {{L"--server", L"x", L"--raw", held}, "cannot read " + Narrow(held) + ": "},
+        {{L"--trace-summary", missing}, "cannot read " + missingText + ": not found"},
+        {{L"--trace-summary", folder.Path()}, "cannot read " + Narrow(folder.Path()) + ": is a folder"},
+        {{L"--replay", large, missing, L"--server", L"x"}, "cannot read " + missingText + ": not found"},
+        {{L"--server", std::wstring(300, L'n'), L"--command", L"8"}, "cannot be served"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const ChildResult r = RunChild(Qssend(), c.arguments);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 2u);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err.rfind("qssend: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        if (c.reason.back() == ' ')
+            EXPECT_GT(r.err.size(), r.err.find(c.reason) + c.reason.size() + 1) << "no reason: " << r.err;
+    }
+}
+
+// A trace of which not one line can be used is a wrong file, not a
+// passing run: an empty one, one of other lines, one in UTF-16.
+TEST(Qssend, ExitsTwoWhenNotOneLineOfTheTraceCanBeUsed)
+{
+    LayoutServer server(L"qssend-unread");
+    ASSERT_TRUE(server.registered());
+    const TempFile trace(L"qssend-unread", L".jsonl");
+    const std::string line = "{\"time\":\"2026-12-17T07:32:35.662Z\",\"cmd\":8,\"request\":{},"
+                             "\"response\":{\"nResult\":1},\"us\":387}\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : line)
+        utf16 += std::string(1, c) + '\0';
+    const struct {
+        const char* what;
+        std::string text;
+        const char* summaryReason;
+        const char* replayReason;
+    } cases[] = {
+        {"empty", "", "(0 lines read)", "(0 skipped)"},
+        {"other lines", "not a trace\n{\"cmd\":8}\n", "(2 lines read)", "(2 skipped)"},
+        {"UTF-16", utf16, "(2 lines read)", "UTF-16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteWholeFile(trace.Path(), c.text));
+        ChildResult r = RunChild(Qssend(), {L"--trace-summary", trace.Path()});
+        EXPECT_EQ(r.exitCode, 2u) << r.out << r.err;
+        EXPECT_NE(r.err.find("qssend: not one line of the trace is understood"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.summaryReason), std::string::npos) << r.err;
+        r = RunChild(Qssend(), {L"--replay", trace.Path(), L"--server", server.name()});
+        EXPECT_EQ(r.exitCode, 2u) << r.out << r.err;
+        EXPECT_NE(r.err.find("qssend: not one line of the trace can be replayed"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.replayReason), std::string::npos) << r.err;
+        EXPECT_EQ(server.ReceivedCount(), 0u);
+    }
+}
+
+// A recorded pause longer than the bound (a line dated in 9999) is cut to
+// it and told; --fast makes none.
+TEST(Qssend, CutsARecordedPauseToItsBound)
+{
+    LayoutServer server(L"qssend-pause");
+    ASSERT_TRUE(server.registered());
+    const TempFile trace(L"qssend-pause", L".jsonl");
+    const auto nop = [](const char* time) {
+        return std::string("{\"time\":\"") + time +
+               "\",\"cmd\":8,\"request\":{},\"response\":{\"nResult\":1},\"us\":1000}\n";
+    };
+    ASSERT_TRUE(WriteWholeFile(trace.Path(), nop("2026-12-17T07:32:35.000Z") + nop("9999-12-31T23:59:59.000Z")));
+    const struct {
+        std::vector<std::wstring> options;
+        const char* second;  // how the second line begins, after its time
+        size_t cut;
+    } cases[] = {
+        {{L"--max-pause-ms", L"300"}, "\"cmd\":8,\"name\":\"nop\",\"wait_ms\":300,\"cut_from_ms\":251604808043999,", 1},
+        {{L"--max-pause-ms=0"}, "\"cmd\":8,\"name\":\"nop\",\"wait_ms\":0,\"cut_from_ms\":251604808043999,", 1},
+        {{L"--fast", L"--max-pause-ms", L"300"}, "\"cmd\":8,\"name\":\"nop\",\"wait_ms\":0,\"recorded\"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.options.front()));
+        std::vector<std::wstring> arguments = {L"--replay", trace.Path(), L"--server", server.name(), L"--json"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ChildResult r = RunChild(Qssend(), arguments, 30000);
+        ASSERT_TRUE(r.finished) << "the pause was not cut";
+        EXPECT_EQ(r.exitCode, 0u) << r.out << r.err;
+        EXPECT_NE(r.out.find("\"time\":\"9999-12-31T23:59:59.000Z\"," + std::string(c.second)), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("\"pauses_cut\":" + std::to_string(c.cut) + "}"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find("is cut to") != std::string::npos, c.cut > 0) << r.err;
+    }
+}
+
+// A test build of qssend whose allocations fail past a limit: running out
+// of memory ends it with its own exit code and one line, not the runtime's
+// abort.
+TEST(Qssend, EndsWithItsOwnCodeWhenMemoryRunsOut)
+{
+    const TempFile trace(L"qssend-memory", L".jsonl");
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "{\"cmd\":8,\"response\":{\"nResult\":1},\"us\":" + std::to_string(i) + "}\n";
+    ASSERT_TRUE(WriteWholeFile(trace.Path(), text));
+    const struct {
+        const wchar_t* limit;
+        DWORD exitCode;
+    } cases[] = {
+        {L"67108864", 0},  // enough
+        {L"524288", 4},    // not for the durations of 100,000 requests
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.limit));
+        ASSERT_TRUE(SetEnvironmentVariableW(L"QSSEND_ALLOCATION_LIMIT", c.limit));
+        const ChildResult r = RunChild(ProgramPath(L"qssend_lowmemory.exe"), {L"--trace-summary", trace.Path()});
+        SetEnvironmentVariableW(L"QSSEND_ALLOCATION_LIMIT", nullptr);
+        ASSERT_TRUE(r.finished) << r.Describe();
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        if (c.exitCode == 0) {
+            EXPECT_NE(r.out.find("100000 lines read, 0 not understood"), std::string::npos) << r.out;
+        } else {
+            EXPECT_TRUE(r.out.empty()) << r.out;
+            EXPECT_EQ(r.err, "qssend: out of memory\n");
+        }
+    }
+}
+
+// The largest working set of a process, read from outside; 0 when it
+// cannot be read (a process that has ended, under some systems).
+SIZE_T PeakWorkingSet(HANDLE process)
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(process, &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
+}
+
+// A trace of 60 MiB replays and sums up in the same small memory as a short
+// one: the lines are read as they go. Figures printed; the bound checked.
+TEST(Qssend, ReplaysAndSumsUpALongTraceInBoundedMemory)
+{
+    const size_t kTraceBytes = 60u << 20;
+    const SIZE_T kBoundBytes = 64u << 20;
+    LayoutServer server(L"qssend-long", false);
+    ASSERT_TRUE(server.registered());
+    TempFolder folder(L"qssend-long");
+    // For the summary, short lines: many requests. For the replay, long
+    // lines (a member the replay passes over): fewer requests to send.
+    const auto traceOf = [](size_t bytes, size_t padding) {
+        const std::string line = "{\"time\":\"2026-12-17T07:32:35.662Z\",\"cmd\":8,\"request\":{},\"note\":\"" +
+                                 std::string(padding, 'n') + "\",\"response\":{\"nResult\":1},\"us\":387}\n";
+        std::string text;
+        text.reserve(bytes + line.size());
+        while (text.size() < bytes)
+            text += line;
+        return std::make_pair(text, text.size() / line.size());
+    };
+    const struct {
+        const char* what;
+        size_t padding;
+        std::vector<std::wstring> arguments;  // the trace's path is added
+    } cases[] = {
+        {"summary", 0, {L"--trace-summary"}},
+        {"replay", 32 << 10, {L"--server", server.name(), L"--fast", L"--json", L"--replay"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring path = folder.Path() + L"\\long.jsonl";
+        size_t requests = 0;
+        SIZE_T peaks[2] = {};
+        for (int run = 0; run < 2; ++run) {
+            {
+                auto [text, count] = traceOf(run ? kTraceBytes : 64 << 10, c.padding);
+                ASSERT_TRUE(WriteWholeFile(path, text));
+                requests = count;
+            }
+            std::vector<std::wstring> arguments = c.arguments;
+            arguments.push_back(path);
+            SIZE_T peak = 0;
+            const ChildResult r = RunChildWatched(Qssend(), arguments, 240000 * kWaitScale, 10,
+                                                  [&](HANDLE process) { peak = std::max(peak, PeakWorkingSet(process)); });
+            ASSERT_TRUE(r.finished) << r.Describe();
+            ASSERT_EQ(r.exitCode, 0u) << r.err.substr(0, 2000);
+            const std::string counted =
+                c.padding ? "\"replayed\":" + std::to_string(requests) : std::to_string(requests) + " lines read";
+            EXPECT_NE(r.out.find(counted), std::string::npos) << r.out.substr(r.out.size() - std::min<size_t>(r.out.size(), 500));
+            peaks[run] = peak;
+        }
+        std::printf("[ FIGURE ] %s: peak working set %zu KiB for a 64 KiB trace, %zu KiB for a 60 MiB one "
+                    "(%zu requests; the bound %zu KiB)\n",
+                    c.what, static_cast<size_t>(peaks[0] >> 10), static_cast<size_t>(peaks[1] >> 10), requests,
+                    static_cast<size_t>(kBoundBytes >> 10));
+        ASSERT_GT(peaks[1], 0u) << "the working set cannot be read";
+        EXPECT_LT(peaks[1], kBoundBytes);
     }
 }
 

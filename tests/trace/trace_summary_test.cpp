@@ -2,16 +2,21 @@
 // trace in two files: unknown and torn lines are counted and left out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "tools/qssend/trace_lines.h"
 #include "tools/qssend/trace_summary.h"
 
 namespace {
 
+using qssend::CTraceLineReader;
+using qssend::CTraceSummary;
 using qssend::ReadTraceLine;
 using qssend::TraceEntry;
-using qssend::TraceSummary;
+using qssend::TraceLine;
 
 struct LineCase {
     const char* line;
@@ -55,6 +60,28 @@ std::string Line(int command, int nResult, int microseconds)
            "},\"us\":" + std::to_string(microseconds) + "}\n";
 }
 
+// The files' lines summed up as qssend reads them: in small pieces, so that
+// lines cross the pieces' ends.
+CTraceSummary Summed(const std::vector<std::string>& files)
+{
+    CTraceSummary summary;
+    for (const std::string& text : files) {
+        size_t at = 0;
+        CTraceLineReader lines(
+            [&](char* buffer, size_t size, size_t* read) {
+                *read = std::min(size, text.size() - at);
+                std::memcpy(buffer, text.data() + at, *read);
+                at += *read;
+                return true;
+            },
+            7);
+        TraceLine line;
+        while (lines.Next(&line))
+            summary.Add(line.text);
+    }
+    return summary;
+}
+
 TEST(TraceSummary, PrintsCountsAndLatenciesPerCommand)
 {
     // The older file, then the current one, whose last line was torn while
@@ -79,9 +106,24 @@ TEST(TraceSummary, PrintsCountsAndLatenciesPerCommand)
         "(unknown)             99      2          2     0.040      0.040     0.060     0.060\n"
         "shutdown             255      1          0     1.500      1.500     1.500     1.500\n"
         "209 lines read, 3 not understood\n";
-    EXPECT_EQ(TraceSummary({older, current}), expected);
-    EXPECT_EQ(TraceSummary({}), "command             code  count  nResult 0    min ms  median ms    p99 ms    max ms\n"
-                                "0 lines read, 0 not understood\n");
+    CTraceSummary summary = Summed({older, current});
+    EXPECT_EQ(summary.Table(), expected);
+    EXPECT_EQ(summary.Lines(), 209u);
+    EXPECT_EQ(summary.Understood(), 206u);
+    EXPECT_EQ(summary.Json(),
+              "{\"cmd\":8,\"name\":\"nop\",\"count\":3,\"nresult0\":0,\"min_us\":100,\"median_us\":200,\"p99_us\":300,"
+              "\"max_us\":300}\n"
+              "{\"cmd\":14,\"name\":\"setcopies\",\"count\":200,\"nresult0\":4,\"min_us\":10,\"median_us\":1000,"
+              "\"p99_us\":1980,\"max_us\":2000}\n"
+              "{\"cmd\":99,\"name\":null,\"count\":2,\"nresult0\":2,\"min_us\":40,\"median_us\":40,\"p99_us\":60,"
+              "\"max_us\":60}\n"
+              "{\"cmd\":255,\"name\":\"shutdown\",\"count\":1,\"nresult0\":0,\"min_us\":1500,\"median_us\":1500,"
+              "\"p99_us\":1500,\"max_us\":1500}\n"
+              "{\"lines\":209,\"not_understood\":3}\n");
+    CTraceSummary empty = Summed({});
+    EXPECT_EQ(empty.Table(), "command             code  count  nResult 0    min ms  median ms    p99 ms    max ms\n"
+                             "0 lines read, 0 not understood\n");
+    EXPECT_EQ(empty.Json(), "{\"lines\":0,\"not_understood\":0}\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "support/json.h"
+
 namespace qssend {
 
 namespace {
@@ -51,6 +53,19 @@ std::string CommandTable()
         table += line;
     }
     return table;
+}
+
+std::string CommandTableJson()
+{
+    std::string lines;
+    for (const CommandInfo& command : kCommandTable) {
+        const std::string response = DescribeLayout(command.response);
+        lines += "{\"name\":\"" + std::string(command.name) + "\"";
+        AppendJsonMember(lines, "code", command.code);
+        AppendJsonMember(lines, "response", std::u16string(response.begin(), response.end()));
+        lines += "}\n";
+    }
+    return lines;
 }
 
 }  // namespace qssend

@@ -19,7 +19,9 @@ const char* CommandName(int32_t code);
 // The response fields of a layout as shown by --list-commands.
 const char* DescribeLayout(ResponseLayout layout);
 
-// The whole table of --list-commands: one line per command.
+// The whole table of --list-commands: one line per command. As JSON: one
+// object per command and line, {"name":...,"code":...,"response":...}.
 std::string CommandTable();
+std::string CommandTableJson();
 
 }  // namespace qssend

@@ -1,16 +1,13 @@
-// What qssend writes to its standard output and error, and its exit codes.
+// What qssend writes to its standard output and error.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-namespace qssend {
+#include "tools/qssend/exit_codes.h"
 
-constexpr int kExitAnswered = 0;   // answered (a replay: every answer the same)
-constexpr int kExitDifferent = 1;  // a replay: some answer differs from the recorded one
-constexpr int kExitUsage = 2;      // bad arguments, or a file that cannot be read
-constexpr int kExitNoAnswer = 3;   // the server cannot be reached, or no answer in time
+namespace qssend {
 
 // Writes text, as it is, to STD_OUTPUT_HANDLE or STD_ERROR_HANDLE.
 void Write(DWORD stream, const std::string& text);

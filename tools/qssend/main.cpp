@@ -5,22 +5,24 @@
 #include <windows.h>
 
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "protocol/lmframe.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
-#include "support/files.h"
 #include "support/text.h"
 #include "tools/qssend/commands.h"
 #include "tools/qssend/console.h"
-#include "tools/qssend/input_files.h"
+#include "tools/qssend/input_file.h"
 #include "tools/qssend/json.h"
 #include "tools/qssend/monitor_start.h"
 #include "tools/qssend/options.h"
 #include "tools/qssend/replay.h"
 #include "tools/qssend/request.h"
+#include "tools/qssend/trace_files.h"
 #include "tools/qssend/trace_summary.h"
 #include "tools/qssend/transport.h"
 
@@ -28,14 +30,19 @@ namespace {
 
 using namespace qssend;
 
+// A raw frame's file: far more than the relay takes (4096 bytes), so that a
+// frame too long still reaches it and is refused there.
+constexpr uint64_t kLargestRawFrame = 1u << 20;
+
 int RunSend(const Options& options)
 {
     std::vector<uint8_t> frame;
     int32_t command = options.command;
     if (options.hasRaw) {
         std::string bytes;
-        if (!ReadWholeFile(options.rawPath, &bytes, kLargestFile))
-            return Fail(kExitUsage, L"cannot read " + options.rawPath);
+        std::wstring reason;
+        if (!ReadSmallFile(options.rawPath, kLargestRawFrame, &bytes, &reason))
+            return Fail(kExitUsage, L"cannot read " + options.rawPath + L": " + reason);
         frame.assign(bytes.begin(), bytes.end());
         if (!options.hasCommand && frame.size() >= sizeof command)
             std::memcpy(&command, frame.data(), sizeof command);
@@ -47,51 +54,64 @@ int RunSend(const Options& options)
     DWORD size = 0;
     const int result = SendOnce(options.server, frame, DeadlineAfter(options.timeoutMs), &response, &size);
     if (result != RTOU_OK)
-        return Fail(kExitNoAnswer, L"server \"" + options.server + L"\": " + DescribeSendFailure(result));
+        return Fail(SendFailureExitCode(result), L"server \"" + options.server + L"\": " + DescribeSendFailure(result));
     if (!IsResponseFrame(size))
         return Fail(kExitNoAnswer, L"server \"" + options.server + L"\": a response of " + std::to_wstring(size) +
                                        L" bytes instead of " + std::to_wstring(LM_RESPONSE_SIZE));
     Write(STD_OUTPUT_HANDLE, ResponseJson(command, response) + "\n");
-    return kExitAnswered;
+    return kExitDone;
 }
 
 int RunStart(const Options& options)
 {
     CStartedMonitor monitor;
-    std::wstring reason;
-    if (!monitor.Start(options.startPath, options.server, options.timeoutMs, &reason))
-        return Fail(kExitNoAnswer, reason);
+    StartFailure failure;
+    if (!StartMonitor(options.startPath, options.server, options.timeoutMs, &monitor, &failure))
+        return Fail(failure.exitCode, failure.reason);
     Write(STD_OUTPUT_HANDLE, "{\"pid\":" + std::to_string(monitor.ProcessId()) + "}\n");
-    return kExitAnswered;
+    return kExitDone;
 }
 
 int RunTraceSummary(const Options& options)
 {
-    std::vector<std::string> contents;
-    std::wstring unreadable;
-    if (!ReadInputFiles(options.tracePaths, &contents, &unreadable))
-        return Fail(kExitUsage, L"cannot read " + unreadable);
-    Write(STD_OUTPUT_HANDLE, TraceSummary(contents));
-    return kExitAnswered;
+    CTraceFiles files;
+    std::wstring error;
+    if (!files.Open(options.tracePaths, &error))
+        return Fail(kExitUsage, error);
+    CTraceSummary summary;
+    TraceLine line;
+    std::wstring path;
+    while (files.Next(&line, &path)) {
+        if (line.tooLong)
+            summary.AddUnread();
+        else
+            summary.Add(line.text);
+    }
+    if (!files.Error().empty())
+        return Fail(kExitUsage, files.Error());
+    Write(STD_OUTPUT_HANDLE, options.json ? summary.Json() : summary.Table());
+    if (summary.Understood() == 0)
+        return Fail(kExitUsage, L"not one line of the trace is understood (" + std::to_wstring(summary.Lines()) +
+                                    L" lines read)");
+    return kExitDone;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv)
+int Run(int argc, wchar_t** argv)
 {
     Options options;
     std::wstring error;
-    if (!ParseOptions(argc, argv, &options, &error)) {
-        Write(STD_ERROR_HANDLE, "qssend: " + Utf8(error) + "\n" + kUsage);
-        return kExitUsage;
-    }
+    if (!ParseOptions(argc, argv, &options, &error))
+        return Fail(kExitUsage, error + L"; see qssend --help");
     switch (options.mode) {
+    case Options::Mode::Help:
+        Write(STD_OUTPUT_HANDLE, Usage());
+        return kExitDone;
     case Options::Mode::ListCommands:
-        Write(STD_OUTPUT_HANDLE, CommandTable());
-        return kExitAnswered;
+        Write(STD_OUTPUT_HANDLE, options.json ? CommandTableJson() : CommandTable());
+        return kExitDone;
     case Options::Mode::Version:
-        Write(STD_OUTPUT_HANDLE, "qssend " QSMON_VERSION "\n");
-        return kExitAnswered;
+        Write(STD_OUTPUT_HANDLE, options.json ? "{\"version\":\"" QSMON_VERSION "\"}\n" : "qssend " QSMON_VERSION "\n");
+        return kExitDone;
     case Options::Mode::Start:
         return RunStart(options);
     case Options::Mode::TraceSummary:
@@ -102,4 +122,19 @@ int wmain(int argc, wchar_t** argv)
         break;
     }
     return RunSend(options);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    // Nothing throws on purpose; what the library throws ends qssend with
+    // one line and a code of its own, never with the runtime's abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Fail(kExitNoMemory, L"out of memory");
+    } catch (const std::exception& e) {
+        return Fail(kExitNoMemory, L"stopped: " + WideFromUtf8(e.what()));
+    }
 }

@@ -1,10 +1,13 @@
 #include "tools/qssend/monitor_start.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
+#include "tools/qssend/exit_codes.h"
+#include "tools/qssend/system_error.h"
 #include "tools/qssend/transport.h"
 
 namespace qssend {
@@ -64,17 +67,20 @@ bool StartDetached(const std::wstring& program, std::vector<wchar_t>& commandLin
 
 }  // namespace
 
-bool CStartedMonitor::Start(const std::wstring& program, const std::wstring& server, DWORD timeoutMs,
-                            std::wstring* reason)
+bool StartMonitor(const std::wstring& program, const std::wstring& server, DWORD timeoutMs,
+                  CStartedMonitor* monitor, StartFailure* failure)
 {
     // The whole command line of the monitor is the server name.
     std::vector<wchar_t> commandLine(server.begin(), server.end());
     commandLine.push_back(L'\0');
-    if (!StartDetached(program, commandLine, &m_process, &m_processId)) {
-        *reason = L"cannot start " + program + L" (error " + std::to_wstring(GetLastError()) + L")";
+    CHandle process;
+    DWORD processId = 0;
+    if (!StartDetached(program, commandLine, &process, &processId)) {
+        failure->exitCode = kExitUsage;
+        failure->reason = L"cannot start " + program + L": " + DescribePathError(program, GetLastError());
         return false;
     }
-    const std::wstring pid = std::to_wstring(m_processId);
+    const std::wstring pid = std::to_wstring(processId);
 
     LMREQUEST nop;
     std::memset(&nop, 0, sizeof nop);
@@ -83,21 +89,25 @@ bool CStartedMonitor::Start(const std::wstring& program, const std::wstring& ser
     const std::vector<uint8_t> frame(bytes, bytes + sizeof nop);
     const ULONGLONG deadline = DeadlineAfter(timeoutMs);
     std::wstring why = L"no answer to command 8 in time";
+    failure->exitCode = kExitNoAnswer;
     for (;;) {
         LMRESPONSE response;
         DWORD size = 0;
         const int result = SendOnce(server, frame, deadline, &response, &size);
-        const bool ended = WaitForSingleObject(m_process.Get(), 0) == WAIT_OBJECT_0;
-        if (result == RTOU_OK && !ended)
+        const bool ended = WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
+        if (result == RTOU_OK && !ended) {
+            monitor->Adopt(std::move(process), processId);
             return true;
+        }
         if (ended) {
             DWORD code = 0;
-            GetExitCodeProcess(m_process.Get(), &code);
+            GetExitCodeProcess(process.Get(), &code);
             why = result == RTOU_OK ? L"the monitor ended; another process serves that name"
                                     : L"the monitor ended (exit code " + std::to_wstring(code) + L") before answering";
             break;
         }
         if (result == RTOU_E_ARGS) {
+            failure->exitCode = kExitUsage;
             why = DescribeSendFailure(result);
             break;
         }
@@ -105,10 +115,16 @@ bool CStartedMonitor::Start(const std::wstring& program, const std::wstring& ser
         if (remaining == 0 || result == RTOU_E_TIMEOUT)
             break;
         // Not serving yet: look again shortly, or as soon as it ends.
-        WaitForSingleObject(m_process.Get(), remaining < 20 ? remaining : 20);
+        WaitForSingleObject(process.Get(), remaining < 20 ? remaining : 20);
     }
-    *reason = L"server \"" + server + L"\" (pid " + pid + L"): " + why;
+    failure->reason = L"server \"" + server + L"\" (pid " + pid + L"): " + why;
     return false;
+}
+
+void CStartedMonitor::Adopt(CHandle process, DWORD processId)
+{
+    m_process = std::move(process);
+    m_processId = processId;
 }
 
 bool CStartedMonitor::WaitEnd(DWORD timeoutMs) const

@@ -1,4 +1,4 @@
-// The command line of qssend.
+// The command line of qssend: one table of options, read in any order.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,9 @@ struct FieldWrite {
 };
 
 struct Options {
-    enum class Mode { Send, Start, ListCommands, Version, TraceSummary, Replay } mode = Mode::Send;
+    enum class Mode { Send, Start, ListCommands, Version, Help, TraceSummary, Replay } mode = Mode::Send;
     std::wstring server;
-    bool hasServer = false;
-    std::wstring startPath;  // --start
+    std::wstring startPath;  // --start: the monitor to start (with --replay: one per job)
     bool hasCommand = false;
     int32_t command = 0;
     std::vector<FieldWrite> fields;
@@ -27,16 +26,21 @@ struct Options {
     std::wstring rawPath;
     uint32_t timeoutMs = 60000;
     std::vector<std::wstring> tracePaths;  // --trace-summary, --replay: FILE, then FILE.1 when given
-    bool fast = false;    // --replay: no pauses between requests
-    bool strict = false;  // --replay: the computer and user names count too
-    bool json = false;    // --replay: JSON lines instead of text
+    bool fast = false;                     // --replay: no pauses between requests
+    bool strict = false;                   // --replay: the computer and user names count too
+    uint32_t maxPauseMs = 60000;           // --replay: longer recorded pauses are cut to this
+    bool json = false;                     // JSON lines instead of text
 };
 
-// Parses argv[1..argc-1]. On failure returns false with a one-line reason.
-// --list-commands, --version and --trace-summary stand alone; --replay
-// takes its own options (--start there starts the monitor to replay to).
+// Reads argv[1..argc-1]. False with a one-line reason that names the
+// argument (the caller adds where the usage is) for: an option that is not
+// known, wherever it stands; an option without its value; a value that is
+// not one of the option's; a word that is no option's value; an option that
+// does not go with the others; a required one missing. --help (-h) anywhere
+// before the first error asks for the usage alone.
 bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::wstring* error);
 
-extern const char kUsage[];
+// The whole usage, with the exit codes, as --help prints it.
+std::string Usage();
 
 }  // namespace qssend

@@ -31,7 +31,7 @@ std::string Join(const std::vector<std::string>& fields, const char* between)
 
 }  // namespace
 
-std::string ReplayLine(const TracedRequest& traced, int64_t waitMs, const JsonValue& now,
+std::string ReplayLine(const TracedRequest& traced, int64_t waitMs, int64_t cutFromMs, const JsonValue& now,
                        const std::vector<std::string>& differing, bool json)
 {
     const int32_t code = traced.request.nCommand;
@@ -46,6 +46,8 @@ std::string ReplayLine(const TracedRequest& traced, int64_t waitMs, const JsonVa
     AppendJsonMember(line, "cmd", code);
     line += ",\"name\":" + (command ? "\"" + std::string(command->name) + "\"" : std::string("null"));
     AppendJsonMember(line, "wait_ms", waitMs);
+    if (cutFromMs > 0)
+        AppendJsonMember(line, "cut_from_ms", cutFromMs);
     line += ",\"recorded\":" + AnswerJson(traced.response) + ",\"now\":" + AnswerJson(now);
     line += std::string(",\"same\":") + (differing.empty() ? "true" : "false");
     line += ",\"differing\":[" + (differing.empty() ? "" : "\"" + Join(differing, "\",\"") + "\"") + "]}\n";
@@ -60,10 +62,12 @@ std::string ReplaySummary(const ReplayCounts& counts, bool json)
         AppendJsonMember(line, "same", static_cast<int64_t>(counts.same));
         AppendJsonMember(line, "different", static_cast<int64_t>(counts.different));
         AppendJsonMember(line, "skipped", static_cast<int64_t>(counts.skipped));
+        AppendJsonMember(line, "pauses_cut", static_cast<int64_t>(counts.pausesCut));
         return line + "}\n";
     }
     return "replayed " + std::to_string(counts.replayed) + ", same " + std::to_string(counts.same) + ", different " +
-           std::to_string(counts.different) + ", skipped " + std::to_string(counts.skipped) + "\n";
+           std::to_string(counts.different) + ", skipped " + std::to_string(counts.skipped) +
+           (counts.pausesCut ? ", pauses cut " + std::to_string(counts.pausesCut) : std::string()) + "\n";
 }
 
 }  // namespace qssend

@@ -64,6 +64,10 @@ bool ParseTraceTime(const std::string& text, int64_t* milliseconds)
 
 bool ReadTracedRequest(const std::string& line, TracedRequest* traced, std::string* why)
 {
+    if (line.find('\0') != std::string::npos) {
+        *why = "zero bytes in the line: UTF-16 text? A trace is UTF-8";
+        return false;
+    }
     JsonValue value;
     if (!ParseJson(line, &value) || value.kind != JsonValue::Kind::Object) {
         *why = "not a whole line of JSON";

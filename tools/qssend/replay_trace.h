@@ -20,7 +20,7 @@ struct TracedRequest {
 };
 
 // Reads one trace line. False, with the reason in *why, for a line the
-// replay does not know: torn or not JSON; without the time, the command
+// replay does not know: with zero bytes (UTF-16 text), torn or not JSON; without the time, the command
 // code, the request, the answer's nResult or the duration; a request whose
 // fields are not exactly those of the command's layout (the command table's;
 // none for an unknown code) or do not fit them; an answer with a member that

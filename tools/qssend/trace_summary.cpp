@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
+#include "protocol/lmcommands.h"
+#include "support/json.h"
 #include "support/json_reader.h"
 #include "tools/qssend/commands.h"
-#include "tools/qssend/trace_lines.h"
 
 namespace qssend {
 
@@ -45,43 +45,65 @@ bool ReadTraceLine(const std::string& line, TraceEntry* entry)
     return true;
 }
 
-std::string TraceSummary(const std::vector<std::string>& contents)
+void CTraceSummary::Add(const std::string& line)
 {
-    struct Row {
-        size_t failed = 0;  // answered with nResult 0
-        std::vector<int64_t> microseconds;
-    };
-    std::map<int32_t, Row> rows;
-    size_t lines = 0;
-    size_t skipped = 0;
-    for (const std::string& text : contents) {
-        for (const TraceLine& line : TraceLines(text)) {
-            ++lines;
-            TraceEntry entry;
-            if (!ReadTraceLine(line.text, &entry)) {
-                ++skipped;
-                continue;
-            }
-            Row& row = rows[entry.command];
-            row.microseconds.push_back(entry.microseconds);
-            if (entry.nResult == 0)
-                ++row.failed;
-        }
+    ++m_lines;
+    TraceEntry entry;
+    if (!ReadTraceLine(line, &entry)) {
+        ++m_skipped;
+        return;
     }
+    Row& row = m_rows[entry.command];
+    row.microseconds.push_back(entry.microseconds);
+    if (entry.nResult == 0)
+        ++row.failed;
+}
 
+void CTraceSummary::Sort()
+{
+    for (auto& entry : m_rows)
+        std::sort(entry.second.microseconds.begin(), entry.second.microseconds.end());
+}
+
+std::string CTraceSummary::Table()
+{
+    Sort();
     std::string table = "command             code  count  nResult 0    min ms  median ms    p99 ms    max ms\n";
-    for (auto& [code, row] : rows) {
-        std::sort(row.microseconds.begin(), row.microseconds.end());
+    for (const auto& [code, row] : m_rows) {
+        const std::vector<int64_t>& us = row.microseconds;
         char text[200];
         std::snprintf(text, sizeof text, "%-18s %5d  %5zu  %9zu  %8s  %9s  %8s  %8s\n", CommandName(code),
-                      static_cast<int>(code), row.microseconds.size(), row.failed,
-                      Milliseconds(row.microseconds.front()).c_str(), Milliseconds(Percentile(row.microseconds, 50)).c_str(),
-                      Milliseconds(Percentile(row.microseconds, 99)).c_str(),
-                      Milliseconds(row.microseconds.back()).c_str());
+                      static_cast<int>(code), us.size(), row.failed, Milliseconds(us.front()).c_str(),
+                      Milliseconds(Percentile(us, 50)).c_str(), Milliseconds(Percentile(us, 99)).c_str(),
+                      Milliseconds(us.back()).c_str());
         table += text;
     }
-    table += std::to_string(lines) + " lines read, " + std::to_string(skipped) + " not understood\n";
+    table += std::to_string(m_lines) + " lines read, " + std::to_string(m_skipped) + " not understood\n";
     return table;
+}
+
+std::string CTraceSummary::Json()
+{
+    Sort();
+    std::string json;
+    for (const auto& [code, row] : m_rows) {
+        const std::vector<int64_t>& us = row.microseconds;
+        const CommandInfo* command = FindCommand(code);
+        std::string line = "{";
+        AppendJsonMember(line, "cmd", code);
+        line += ",\"name\":" + (command ? "\"" + std::string(command->name) + "\"" : std::string("null"));
+        AppendJsonMember(line, "count", static_cast<int64_t>(us.size()));
+        AppendJsonMember(line, "nresult0", static_cast<int64_t>(row.failed));
+        AppendJsonMember(line, "min_us", us.front());
+        AppendJsonMember(line, "median_us", Percentile(us, 50));
+        AppendJsonMember(line, "p99_us", Percentile(us, 99));
+        AppendJsonMember(line, "max_us", us.back());
+        json += line + "}\n";
+    }
+    std::string totals = "{";
+    AppendJsonMember(totals, "lines", static_cast<int64_t>(m_lines));
+    AppendJsonMember(totals, "not_understood", static_cast<int64_t>(m_skipped));
+    return json + totals + "}\n";
 }
 
 }  // namespace qssend

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "relay/qsrelay.h"
+#include "tools/qssend/exit_codes.h"
 
 namespace qssend {
 
@@ -44,5 +45,7 @@ const wchar_t* DescribeSendFailure(int result)
     default: return L"the transport failed";
     }
 }
+
+int SendFailureExitCode(int result) { return result == RTOU_E_ARGS ? kExitUsage : kExitNoAnswer; }
 
 }  // namespace qssend

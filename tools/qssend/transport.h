@@ -25,4 +25,8 @@ int SendOnce(const std::wstring& server, const std::vector<uint8_t>& frame, ULON
 // A failure code of the sender API in words.
 const wchar_t* DescribeSendFailure(int result);
 
+// qssend's exit code for it: kExitUsage for a server name that cannot be
+// served (a bad argument), kExitNoAnswer for any other.
+int SendFailureExitCode(int result);
+
 }  // namespace qssend
