@@ -34,6 +34,15 @@ relay_out=$!
 cat "$pipes/err" >&2 &
 relay_err=$!
 
+# A GoogleTest program writes its report as its last act: one that ends
+# with status 0 but left no report did not finish its cases (its process
+# was ended from outside), and must not count as passed.
+report=""
+for arg in "$@"; do
+    case "$arg" in --gtest_output=xml:*) report=${arg#--gtest_output=xml:} ;; esac
+done
+[ -z "$report" ] || rm -f "$report"
+
 # Standard input is passed on explicitly: a background job would get
 # /dev/null instead.
 "${run[@]}" "$@" <&0 >"$pipes/out" 2>"$pipes/err" &
@@ -84,4 +93,8 @@ if kill -0 "$relay_out" 2>/dev/null || kill -0 "$relay_err" 2>/dev/null; then
 fi
 wait "$relay_out" "$relay_err" 2>/dev/null
 rm -rf "$pipes"
+if [ "$status" -eq 0 ] && [ -n "$report" ] && ! grep -qs '<testsuites' "$report"; then
+    echo "wine-test: $1 ended with status 0 but wrote no GoogleTest report ($report): its cases did not all run" >&2
+    status=1
+fi
 exit "$status"
