@@ -29,6 +29,7 @@ packages=(
     gnuplot-nox
     python3
     debootstrap
+    osslsigncode openssl pkgconf
 )
 
 SUDO=""
