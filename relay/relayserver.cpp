@@ -46,11 +46,12 @@ bool Refused(DWORD error)
 }
 
 // A server that could not be opened: freed first, so that what its cleanup
-// does cannot change the reason left as the thread's last error.
+// does cannot change the reason left as the thread's last error (a check
+// that failed without a code of the system's gives ERROR_GEN_FAILURE).
 std::unique_ptr<CRelayServer> NotOpened(std::unique_ptr<CRelayServer> server, DWORD error)
 {
     server.reset();
-    SetLastError(error);
+    SetLastError(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE);
     return nullptr;
 }
 
@@ -298,7 +299,7 @@ bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
         return Refused(ERROR_PIPE_NOT_CONNECTED);
     std::memcpy(instance->writeBuffer, response, LM_RESPONSE_SIZE);
     if (!Write(instance))
-        return Refused(ERROR_PIPE_NOT_CONNECTED);  // the client went as the answer was written
+        return Refused(ERROR_PIPE_NOT_CONNECTED);  // the write failed: the client is gone, or let go
     m_hops.Stamp(hop, Hop::Written);
     m_start.Stamp(StartMark::FirstWritten);
     return true;
