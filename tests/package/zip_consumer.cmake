@@ -38,7 +38,8 @@ string(REGEX REPLACE "\r?\n" ";" listing "${listing}")
 list(FILTER listing EXCLUDE REGEX "(/|^)$")
 list(SORT listing)
 set(expected README.txt bin/${RELAY}.dll bin/qsmon.exe bin/qssend.exe cmake/${toolchain_name}
-    driver/qsmon-fragment.inf examples/sender/CMakeLists.txt examples/sender/main.cpp examples/sender_c/CMakeLists.txt examples/sender_c/main.c
+    driver/qsmon-fragment.inf
+    examples/sender/CMakeLists.txt examples/sender/main.cpp examples/sender_c/CMakeLists.txt examples/sender_c/main.c
     include/protocol/lmcommands.h include/protocol/lmfields.h include/protocol/lmproto.h include/relay/qsrelay.h
     lib/${RELAY}.lib lib/cmake/QSRelay/QSRelayConfig.cmake lib/cmake/QSRelay/QSRelayConfigVersion.cmake
     lib/lib${RELAY}.dll.a lib/pkgconfig/qsrelay.pc)
