@@ -1,21 +1,12 @@
-// Relay frames: how a request travels from a sender to the relay server, and
-// a response back. A request frame is the bytes of an LMREQUEST, from
-// LM_FRAME_MIN to LM_FRAME_MAX bytes long; the server copies it into a
-// zero-padded buffer of LM_REQUEST_SIZE bytes or more before QSMON reads it,
-// so a short frame reads as zeros past its end. A response frame is exactly
-// the LM_RESPONSE_SIZE bytes of an LMRESPONSE.
+// The frame rule of the relay (the limits are in lmproto.h): which lengths
+// of a request frame the server takes, and how a taken frame is copied into
+// its zero-filled buffer.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "lmproto.h"
-
-constexpr size_t LM_FRAME_MIN = 4;      // the command code at least
-constexpr size_t LM_FRAME_MAX = 4096;   // longer frames are rejected
-
-// The buffer a request frame is copied into.
-constexpr size_t LM_FRAME_BUFFER = LM_FRAME_MAX > LM_REQUEST_SIZE ? LM_FRAME_MAX : LM_REQUEST_SIZE;
 
 enum class FrameStatus { Ok, TooShort, TooLong };
 

@@ -1,7 +1,5 @@
 #include "relay/pipename.h"
 
-#include <windows.h>
-
 namespace relay {
 
 namespace {
@@ -32,6 +30,13 @@ std::wstring MapServerName(const wchar_t* name)
             return std::wstring();
     }
     return mapped;
+}
+
+DWORD UnservableNameError(const wchar_t* name)
+{
+    if (!name)
+        return ERROR_INVALID_PARAMETER;
+    return *name ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME;
 }
 
 std::wstring PipePathOf(const wchar_t* name)

@@ -8,6 +8,8 @@
 // units, cannot be served.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 #include <string>
 
@@ -18,6 +20,11 @@ constexpr size_t kMaxMappedName = 200;
 // The mapped form of name, or an empty string when name is null, empty or
 // maps to more than kMaxMappedName units.
 std::wstring MapServerName(const wchar_t* name);
+
+// Why a name that MapServerName refuses cannot be served:
+// ERROR_INVALID_PARAMETER for null, ERROR_INVALID_NAME for an empty name,
+// ERROR_FILENAME_EXCED_RANGE for one whose mapped form is too long.
+DWORD UnservableNameError(const wchar_t* name);
 
 // The path that opens the server's pipe: "\\?\pipe\qsrelay\" and the mapped
 // name. The "\\?\" form is used so that Windows passes the name on

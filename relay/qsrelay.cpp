@@ -1,5 +1,6 @@
-// The exported functions: argument checks, the table of open servers, and
-// the hooks of the recording build. No exception leaves this file.
+// The exported functions: argument checks, the table of open servers, the
+// reasons of the server side's failures (the thread's last error), and the
+// hooks of the recording build. No exception leaves this file.
 #include "relay/qsrelay.h"
 
 #include <cstring>
@@ -24,19 +25,31 @@ std::set<CRelayServer*> g_servers;
 CRelayServer* FindServer(HRTOUSERVER handle)
 {
     CLockGuard guard(g_serversLock);
-    auto it = g_servers.find(static_cast<CRelayServer*>(handle));
+    auto it = g_servers.find(reinterpret_cast<CRelayServer*>(handle));
     return it == g_servers.end() ? nullptr : *it;
 }
 
 CRelayServer* TakeServer(HRTOUSERVER handle)
 {
     CLockGuard guard(g_serversLock);
-    auto it = g_servers.find(static_cast<CRelayServer*>(handle));
+    auto it = g_servers.find(reinterpret_cast<CRelayServer*>(handle));
     if (it == g_servers.end())
         return nullptr;
     CRelayServer* server = *it;
     g_servers.erase(it);
     return server;
+}
+
+// The result of a server call: a failure (0 or null) sets the thread's last
+// error to its reason. The server's own calls leave theirs when they return
+// false; running out of memory is the one exception they can meet
+// (ERROR_NOT_ENOUGH_MEMORY).
+template <class Result>
+Result Reported(Result result, DWORD error)
+{
+    if (!result)
+        SetLastError(error);
+    return result;
 }
 
 [[maybe_unused]] unsigned long long Hex(const void* p)
@@ -52,18 +65,21 @@ HRTOUSERVER WINAPI RtouInitServerW(const wchar_t* name)
 {
     try {
         HRTOUSERVER result = nullptr;
+        DWORD error = ERROR_GEN_FAILURE;  // the recording build's failure on request
         if (!relay::RecordingInitNull()) {
             std::unique_ptr<CRelayServer> server = CRelayServer::Open(name);
             if (server) {
                 CLockGuard guard(g_serversLock);
                 g_servers.insert(server.get());
-                result = server.release();
+                result = reinterpret_cast<HRTOUSERVER>(server.release());
+            } else {
+                error = GetLastError();
             }
         }
         QSRELAY_RECORD("RtouInitServerW name=%s ret=%llx", relay::RecordText(name).c_str(), Hex(result));
-        return result;
+        return Reported(result, error);
     } catch (...) {
-        return nullptr;
+        return Reported<HRTOUSERVER>(nullptr, ERROR_NOT_ENOUGH_MEMORY);
     }
 }
 
@@ -75,15 +91,15 @@ int WINAPI RtouSetWindowCallback(HRTOUSERVER server, HWND hwnd, UINT msg)
         int result = 0;
         if (!isForced || forced == 1) {
             CRelayServer* s = FindServer(server);
-            result = s && s->SetWindow(hwnd, msg) ? 1 : 0;
+            result = !s ? Reported(0, ERROR_INVALID_HANDLE) : s->SetWindow(hwnd, msg) ? 1 : 0;
         }
         if (isForced)
-            result = forced;
+            result = Reported(forced, ERROR_GEN_FAILURE);
         QSRELAY_RECORD("RtouSetWindowCallback server=%llx hwnd=%llx msg=%u ret=%d", Hex(server), Hex(hwnd), msg,
                        result);
         return result;
     } catch (...) {
-        return 0;
+        return Reported(0, ERROR_NOT_ENOUGH_MEMORY);
     }
 }
 
@@ -103,9 +119,9 @@ int WINAPI RtouResponseMessage(HRTOUSERVER server, void* hMessage, const void* r
                        response && size >= sizeof nResult ? std::to_string(nResult).c_str() : "?");
 #endif
         [[maybe_unused]] relay::CRecordingCallFaults faults;
-        return s && s->Respond(id, response, size) ? 1 : 0;
+        return !s ? Reported(0, ERROR_INVALID_HANDLE) : s->Respond(id, response, size) ? 1 : 0;
     } catch (...) {
-        return 0;
+        return Reported(0, ERROR_NOT_ENOUGH_MEMORY);
     }
 }
 
@@ -115,9 +131,9 @@ int WINAPI RtouCloseMessage(HRTOUSERVER server, void* hMessage)
         QSRELAY_RECORD("RtouCloseMessage server=%llx msg=%llx", Hex(server), Hex(hMessage));
         CRelayServer* s = FindServer(server);
         [[maybe_unused]] relay::CRecordingCallFaults faults;
-        return s && s->CloseMessage(reinterpret_cast<uintptr_t>(hMessage)) ? 1 : 0;
+        return !s ? Reported(0, ERROR_INVALID_HANDLE) : s->CloseMessage(reinterpret_cast<uintptr_t>(hMessage)) ? 1 : 0;
     } catch (...) {
-        return 0;
+        return Reported(0, ERROR_NOT_ENOUGH_MEMORY);
     }
 }
 
@@ -131,9 +147,9 @@ int WINAPI RtouCloseServer(HRTOUSERVER server)
                        s && IsWindow(s->Window()) ? 1 : 0,
                        failed ? (" io_allocations_failed=" + std::to_string(failed)).c_str() : "");
 #endif
-        return s ? 1 : 0;
+        return Reported(s ? 1 : 0, ERROR_INVALID_HANDLE);
     } catch (...) {
-        return 0;
+        return Reported(0, ERROR_NOT_ENOUGH_MEMORY);
     }
 }
 

@@ -16,8 +16,9 @@
  * and the system, and every client is also checked to run as that user
  * before its first request is taken. A request frame is the bytes of an
  * LMREQUEST, from 4 to 4096 bytes; a response frame is the 1036 bytes of an
- * LMRESPONSE (protocol/lmframe.h). A frame outside 4..4096 bytes is refused:
- * the server disconnects that client without an answer.
+ * LMRESPONSE (LM_FRAME_MIN, LM_FRAME_MAX and LM_RESPONSE_SIZE in
+ * protocol/lmproto.h). A frame outside 4..4096 bytes is refused: the server
+ * disconnects that client without an answer.
  *
  * Pipe name: qsrelay\ followed by the server name, mapped so that any name
  * can be carried: '%', '\', '/' and every code unit below U+0020 are
@@ -32,12 +33,26 @@
  *
  * All functions use the stdcall convention and are exported by their plain
  * names in both builds. None of them throws; none may be called from a
- * DllMain.
+ * DllMain. The parameters carry SAL annotations (<sal.h>), which MSVC's
+ * analysis reads and other compilers take as nothing. The header compiles as
+ * C89 and later and as C++.
+ *
+ * Results: the server side returns 1 (or a handle) on success and 0 (or
+ * NULL) on failure, and then sets the thread's last error (GetLastError) to
+ * the reason given at each function; a failure of the system while making a
+ * server leaves the system's own code. The sender side returns the RTOU_
+ * codes below and leaves the last error alone.
  */
 #ifndef QSRELAY_H
 #define QSRELAY_H
 
 #include <windows.h>
+#include <sal.h>
+
+/* The annotations used here that some <sal.h> lack. */
+#ifndef _Post_ptr_invalid_
+#define _Post_ptr_invalid_
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -60,13 +75,20 @@ extern "C" {
  * its own order.
  */
 
-typedef void* HRTOUSERVER;
+/* A server, from RtouInitServerW to RtouCloseServer. */
+DECLARE_HANDLE(HRTOUSERVER);
 
-/* Opens the server named name and starts listening. Returns NULL when the
- * name is NULL, empty or too long, when the name is already served in this
- * session (by this or another process), or when the pipe cannot be made.
- * Requests that arrive before a window is registered wait for it. */
-QSRELAY_API HRTOUSERVER WINAPI RtouInitServerW(const wchar_t* name);
+/* Opens the server named name and starts listening. Requests that arrive
+ * before a window is registered wait for it. Returns NULL when no server
+ * was opened; the last error then says why:
+ *   ERROR_INVALID_PARAMETER     name is NULL;
+ *   ERROR_INVALID_NAME          name is empty;
+ *   ERROR_FILENAME_EXCED_RANGE  name is too long (see Pipe name above);
+ *   ERROR_ALREADY_EXISTS        the name is served already in this session,
+ *                               by this or another process;
+ *   any other code              the system's, from making the pipe, its
+ *                               security or the I/O thread. */
+QSRELAY_API _Ret_maybenull_ HRTOUSERVER WINAPI RtouInitServerW(_In_z_ const wchar_t* name);
 
 /* Registers hwnd, a window of this process, to receive each request as
  * message msg, posted to it: wParam = sizeof(LMNOTIFY) of the build (24 or
@@ -77,32 +99,46 @@ QSRELAY_API HRTOUSERVER WINAPI RtouInitServerW(const wchar_t* name);
  * as 0), and whose third field holds the frame's length in bytes. The
  * notification and its request stay valid until RtouCloseMessage for that
  * message (or RtouCloseServer). Requests that were waiting are posted now.
- * Returns 1 when registered; 0 for a NULL or unknown server, or a window
- * that does not exist or belongs to another process. */
-QSRELAY_API int WINAPI RtouSetWindowCallback(HRTOUSERVER server, HWND hwnd, UINT msg);
+ * Returns 1 when registered; 0 otherwise, with the last error:
+ *   ERROR_INVALID_HANDLE         server is NULL, or not open (closed);
+ *   ERROR_INVALID_WINDOW_HANDLE  hwnd is NULL or no window;
+ *   ERROR_ACCESS_DENIED          the window belongs to another process. */
+QSRELAY_API _Success_(return == 1) int WINAPI RtouSetWindowCallback(_In_opt_ HRTOUSERVER server, _In_ HWND hwnd,
+                                                                    _In_ UINT msg);
 
-/* Sends the response to the client that sent the request of hMessage. size
- * must be 1036 (an LMRESPONSE); the bytes are copied before the call
- * returns. Returns 1 when the response was queued for the client; 0 for an
- * unknown server or message, a message already answered, a wrong size, or a
- * client that has gone away (the answer is dropped; nothing else is lost). */
-QSRELAY_API int WINAPI RtouResponseMessage(HRTOUSERVER server, void* hMessage, const void* response,
-                                          UINT size);
+/* Sends the response to the client that sent the request of hMessage (the
+ * hMessage of its LMNOTIFY). size must be 1036 (an LMRESPONSE); the bytes
+ * are copied before the call returns. Returns 1 when the response was
+ * queued for the client; 0 otherwise, with the last error:
+ *   ERROR_INVALID_HANDLE      server is NULL, or not open;
+ *   ERROR_INVALID_PARAMETER   response is NULL;
+ *   ERROR_BAD_LENGTH          size is not 1036;
+ *   ERROR_NOT_FOUND           hMessage names no open message of the server;
+ *   ERROR_INVALID_STATE       the message was answered already;
+ *   ERROR_PIPE_NOT_CONNECTED  its client has gone away: the answer is
+ *                             dropped, nothing else is lost. */
+QSRELAY_API _Success_(return == 1) int WINAPI RtouResponseMessage(_In_opt_ HRTOUSERVER server, _In_opt_ void* hMessage,
+                                                                  _In_reads_bytes_(size) const void* response,
+                                                                  _In_ UINT size);
 
 /* Ends the message: its notification and request are freed. A message
  * closed without a response gets none: its client is disconnected. A
  * message that is never answered nor closed is simply never answered; the
  * sender's time limit tells the sender. Returns 1 when the message was
- * closed, 0 for an unknown server or message. */
-QSRELAY_API int WINAPI RtouCloseMessage(HRTOUSERVER server, void* hMessage);
+ * closed; 0 otherwise, with the last error:
+ *   ERROR_INVALID_HANDLE  server is NULL, or not open;
+ *   ERROR_NOT_FOUND       hMessage names no open message of the server
+ *                         (never one, or closed already). */
+QSRELAY_API _Success_(return == 1) int WINAPI RtouCloseMessage(_In_opt_ HRTOUSERVER server, _In_opt_ void* hMessage);
 
 /* Closes the server: stops listening, disconnects every client, frees every
  * message that was not closed. Called on the window's thread while the
  * window exists, it also takes the freed messages' notifications out of the
  * window's queue; otherwise the window must not read any notification of
- * this server after the call. Returns 1 when the server was closed, 0 for a
- * NULL or unknown server. */
-QSRELAY_API int WINAPI RtouCloseServer(HRTOUSERVER server);
+ * this server after the call. Returns 1 when the server was closed; 0
+ * otherwise, with the last error:
+ *   ERROR_INVALID_HANDLE  server is NULL, or not open (closed already). */
+QSRELAY_API _Success_(return == 1) int WINAPI RtouCloseServer(_In_opt_ _Post_ptr_invalid_ HRTOUSERVER server);
 
 /* ---- Sender side ------------------------------------------------------ *
  *
@@ -111,12 +147,14 @@ QSRELAY_API int WINAPI RtouCloseServer(HRTOUSERVER server);
  * at once. Time limits are in milliseconds; INFINITE means none.
  */
 
-typedef struct RTOUCLIENT_* HRTOUCLIENT;
+/* A client, from RtouClientOpenW to RtouClientClose. */
+DECLARE_HANDLE(HRTOUCLIENT);
 
 enum {
     RTOU_OK = 0,
-    RTOU_E_ARGS = 1,         /* bad arguments: a NULL pointer, or a server
-                                name that cannot be served (empty, too long) */
+    RTOU_E_ARGS = 1,         /* bad arguments: a NULL pointer (see each
+                                function), or a server name that cannot be
+                                served (empty, too long); nothing was sent */
     RTOU_E_NOSERVER = 2,     /* no server of that name exists, or it refused
                                 this caller */
     RTOU_E_TIMEOUT = 3,      /* the time limit passed: no free pipe instance
@@ -134,12 +172,16 @@ enum {
  * waits up to timeoutMs for a free one (RTOU_E_TIMEOUT after that); when no
  * server of that name exists, returns RTOU_E_NOSERVER at once. On success
  * stores the client in *client and returns RTOU_OK; otherwise *client is
- * NULL (when client is not NULL). */
-QSRELAY_API int WINAPI RtouClientOpenW(const wchar_t* name, DWORD timeoutMs, HRTOUCLIENT* client);
+ * NULL (when client is not NULL). RTOU_E_ARGS for a NULL name or client, or
+ * a name that cannot be served. */
+QSRELAY_API _Success_(return == RTOU_OK) int WINAPI RtouClientOpenW(_In_z_ const wchar_t* name, _In_ DWORD timeoutMs,
+                                                                    _Out_ HRTOUCLIENT* client);
 
 /* Sends one request frame of requestSize bytes, unchanged, and waits up to
  * timeoutMs for its response (the limit covers both). The server accepts 4
- * to 4096 bytes; any other length ends in RTOU_E_DISCONNECTED. On RTOU_OK
+ * to 4096 bytes; any other length ends in RTOU_E_DISCONNECTED. RTOU_E_ARGS,
+ * before anything is sent, for a NULL client or response, or a NULL request
+ * with a requestSize other than 0. On RTOU_OK
  * the response's bytes are in response and their number in *responseSize
  * (1036 for a well-formed response); responseSize may be NULL. When the
  * response is longer than responseCapacity nothing is copied, *responseSize
@@ -147,13 +189,14 @@ QSRELAY_API int WINAPI RtouClientOpenW(const wchar_t* name, DWORD timeoutMs, HRT
  * After RTOU_E_TIMEOUT, or RTOU_E_IO for a failure of the transport, the
  * client is broken: later calls return RTOU_E_BROKEN. After
  * RTOU_E_DISCONNECTED they return that again. */
-QSRELAY_API int WINAPI RtouClientSend(HRTOUCLIENT client, const void* request, DWORD requestSize,
-                                     void* response, DWORD responseCapacity, DWORD* responseSize,
-                                     DWORD timeoutMs);
+QSRELAY_API _Success_(return == RTOU_OK) int WINAPI RtouClientSend(
+    _In_ HRTOUCLIENT client, _In_reads_bytes_opt_(requestSize) const void* request, _In_ DWORD requestSize,
+    _Out_writes_bytes_to_(responseCapacity, *responseSize) void* response, _In_ DWORD responseCapacity,
+    _Out_opt_ DWORD* responseSize, _In_ DWORD timeoutMs);
 
 /* Closes the connection and frees the client; NULL is ignored. A request
  * still in the server's hands is answered into the void. */
-QSRELAY_API void WINAPI RtouClientClose(HRTOUCLIENT client);
+QSRELAY_API void WINAPI RtouClientClose(_In_opt_ _Post_ptr_invalid_ HRTOUCLIENT client);
 
 #ifdef __cplusplus
 }

@@ -9,7 +9,8 @@
 
 namespace relay {
 // Appends one line, with a monotonic timestamp in microseconds, to the log
-// named by QSRELAY_LOG; does nothing when that is not set.
+// named by QSRELAY_LOG; does nothing when that is not set. Leaves the
+// thread's last error as it found it.
 void RecordLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The UTF-8 form of a wide string, for the log.
 std::string RecordText(const wchar_t* text);

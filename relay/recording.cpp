@@ -91,25 +91,34 @@ struct CBudgetSlot {
     }
 } g_budgetSlotOwner;
 
+// Keeps the thread's last error for its scope.
+class CKeepLastError {
+public:
+    CKeepLastError() : m_error(GetLastError()) {}
+    ~CKeepLastError() { SetLastError(m_error); }
+    CKeepLastError(const CKeepLastError&) = delete;
+    CKeepLastError& operator=(const CKeepLastError&) = delete;
+
+private:
+    DWORD m_error;
+};
+
 // Both keep the thread's last error: an allocation may come between a
 // failed call and the reading of its error.
 void* Budget()
 {
     if (g_budgetSlot == TLS_OUT_OF_INDEXES)
         return nullptr;
-    const DWORD error = GetLastError();
-    void* budget = TlsGetValue(g_budgetSlot);
-    SetLastError(error);
-    return budget;
+    const CKeepLastError keepError;
+    return TlsGetValue(g_budgetSlot);
 }
 
 void SetBudget(void* budget)
 {
     if (g_budgetSlot == TLS_OUT_OF_INDEXES)
         return;
-    const DWORD error = GetLastError();
+    const CKeepLastError keepError;
     TlsSetValue(g_budgetSlot, budget);
-    SetLastError(error);
 }
 
 // True, and one fewer left, when the thread's next allocation is to fail.
@@ -155,6 +164,8 @@ std::string Format(const char* format, va_list args)
 
 void RecordLine(const char* format, ...)
 {
+    // A line comes between a call and the reading of its last error.
+    const CKeepLastError keepError;
     CBudgetPause pause;
     std::wstring path;
     if (!ReadVariable(L"QSRELAY_LOG", &path) || path.empty())

@@ -83,7 +83,7 @@ int CRelayClient::Open(const wchar_t* name, DWORD timeoutMs, std::unique_ptr<CRe
 int CRelayClient::Send(const void* request, DWORD requestSize, void* response, DWORD responseCapacity,
                        DWORD* responseSize, DWORD timeoutMs)
 {
-    if ((!request && requestSize) || (!response && responseCapacity))
+    if ((!request && requestSize) || !response)
         return RTOU_E_ARGS;
     if (responseSize)
         *responseSize = 0;

@@ -37,6 +37,24 @@ bool RandomHandle(uintptr_t* handle)
     return RtlGenRandom(handle, sizeof *handle) != FALSE;
 }
 
+// A call of the window's thread that fails: the reason is left as the
+// thread's last error, which the exported functions report.
+bool Refused(DWORD error)
+{
+    SetLastError(error);
+    return false;
+}
+
+// A server that could not be opened: freed first, so that what its cleanup
+// does cannot change the reason left as the thread's last error (a check
+// that failed without a code of the system's gives ERROR_GEN_FAILURE).
+std::unique_ptr<CRelayServer> NotOpened(std::unique_ptr<CRelayServer> server, DWORD error)
+{
+    server.reset();
+    SetLastError(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE);
+    return nullptr;
+}
+
 }  // namespace
 
 // One request between its arrival and RtouCloseMessage.
@@ -103,34 +121,34 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
 {
     const std::wstring mapped = MapServerName(name);
     if (mapped.empty())
-        return nullptr;
+        return NotOpened(nullptr, UnservableNameError(name));
     std::unique_ptr<CRelayServer> server(new CRelayServer);
     server->m_start.Open();
     server->m_start.Stamp(StartMark::Opening);
     server->m_pipePath = PipePathOf(name);
     if (!server->m_user.Load() || !server->m_security.Build(server->m_user.Sid()))
-        return nullptr;
+        return NotOpened(std::move(server), GetLastError());
 
     // The first pipe instance refuses a name that is served already; the
     // guard object says the same where that flag is not enforced.
     HANDLE guard = CreateMutexW(server->m_security.Attributes(), FALSE, ServerGuardNameOf(mapped).c_str());
     const DWORD guardError = GetLastError();
     if (!guard)
-        return nullptr;
+        return NotOpened(std::move(server), guardError);
     server->m_guard.Reset(guard);
     if (guardError == ERROR_ALREADY_EXISTS)
-        return nullptr;
+        return NotOpened(std::move(server), ERROR_ALREADY_EXISTS);
 
     server->m_port.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
     if (!server->m_port.IsValid())
-        return nullptr;
+        return NotOpened(std::move(server), GetLastError());
     // Room for every instance, and for the work of each, is made now: the
     // I/O thread and the answers then hand work on without allocating.
     server->m_instances.reserve(kMaxInstances);
     server->m_work.reserve(kMaxInstances);
     std::unique_ptr<Instance> first = server->NewInstance(true);
     if (!first)
-        return nullptr;
+        return NotOpened(std::move(server), GetLastError());
     server->m_instances.push_back(std::move(first));
     server->m_hops.Open();
     server->m_messages.reserve(kSpareMessages);
@@ -143,9 +161,10 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
     server->m_module = module;
     server->m_thread.Reset(CreateThread(nullptr, 0, &IoThreadEntry, server.get(), 0, nullptr));
     if (!server->m_thread.IsValid()) {
+        const DWORD error = GetLastError();
         if (module)
             FreeLibrary(module);
-        return nullptr;
+        return NotOpened(std::move(server), error);
     }
     server->m_start.Stamp(StartMark::Made);
     return server;
@@ -184,11 +203,17 @@ CRelayServer::~CRelayServer()
 
 std::unique_ptr<CRelayServer::Instance> CRelayServer::NewInstance(bool first)
 {
+    // Each failure leaves its own reason as the last error.
     CHandle pipe(CreatePipeInstance(first));
-    CHandle writeDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!pipe || !writeDone)
+    if (!pipe)
         return nullptr;
-    return std::unique_ptr<Instance>(new (std::nothrow) Instance(std::move(pipe), std::move(writeDone), m_port.Get()));
+    CHandle writeDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!writeDone)
+        return nullptr;
+    std::unique_ptr<Instance> instance(new (std::nothrow) Instance(std::move(pipe), std::move(writeDone), m_port.Get()));
+    if (!instance)
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return instance;
 }
 
 HANDLE CRelayServer::CreatePipeInstance(bool first)
@@ -225,9 +250,10 @@ void CRelayServer::PurgeQueuedNotifications()
 bool CRelayServer::SetWindow(HWND hwnd, UINT msg)
 {
     DWORD process = 0;
-    if (!hwnd || !IsWindow(hwnd) || !GetWindowThreadProcessId(hwnd, &process) ||
-        process != GetCurrentProcessId())
-        return false;
+    if (!hwnd || !IsWindow(hwnd) || !GetWindowThreadProcessId(hwnd, &process))
+        return Refused(ERROR_INVALID_WINDOW_HANDLE);
+    if (process != GetCurrentProcessId())
+        return Refused(ERROR_ACCESS_DENIED);
     CLockGuard guard(m_lock);
     m_hwnd = hwnd;
     m_msg = msg;
@@ -253,12 +279,16 @@ HWND CRelayServer::Window() const
 
 bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
 {
-    if (!response || !IsResponseFrame(size))
-        return false;
+    if (!response)
+        return Refused(ERROR_INVALID_PARAMETER);
+    if (!IsResponseFrame(size))
+        return Refused(ERROR_BAD_LENGTH);
     CLockGuard guard(m_lock);
     auto it = FindMessage(id);
-    if (it == m_messages.end() || (*it)->answered)
-        return false;
+    if (it == m_messages.end())
+        return Refused(ERROR_NOT_FOUND);
+    if ((*it)->answered)
+        return Refused(ERROR_INVALID_STATE);
     Message& message = **it;
     const uint32_t hop = message.hop;
     m_hops.Stamp(hop, Hop::Answered);
@@ -266,10 +296,10 @@ bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
     Instance* instance = message.instance;
     message.instance = nullptr;
     if (!instance || instance->awaiting != id || instance->state != Instance::State::Connected)
-        return false;
+        return Refused(ERROR_PIPE_NOT_CONNECTED);
     std::memcpy(instance->writeBuffer, response, LM_RESPONSE_SIZE);
     if (!Write(instance))
-        return false;
+        return Refused(ERROR_PIPE_NOT_CONNECTED);  // the write failed: the client is gone, or let go
     m_hops.Stamp(hop, Hop::Written);
     m_start.Stamp(StartMark::FirstWritten);
     return true;
@@ -280,7 +310,7 @@ bool CRelayServer::CloseMessage(uintptr_t id)
     CLockGuard guard(m_lock);
     auto it = FindMessage(id);
     if (it == m_messages.end())
-        return false;
+        return Refused(ERROR_NOT_FOUND);
     std::unique_ptr<Message> message = TakeMessage(it);
     if (!m_unposted.empty())
         m_unposted.erase(std::remove(m_unposted.begin(), m_unposted.end(), id), m_unposted.end());

@@ -37,7 +37,8 @@ namespace relay {
 class CRelayServer {
 public:
     // Opens the server named name. Null when the name cannot be served, is
-    // already served in this session, or the pipe cannot be made.
+    // already served in this session, or the pipe cannot be made; the
+    // thread's last error then says which (see RtouInitServerW).
     static std::unique_ptr<CRelayServer> Open(const wchar_t* name);
 
     // Stops the I/O thread, disconnects every client, frees every message
@@ -49,6 +50,8 @@ public:
 
     // Registers the window that receives the notifications, as message msg.
     // False for a window that does not exist or belongs to another process.
+    // Each false here and below leaves its reason as the thread's last
+    // error, as the exported function documents it.
     // Requests that arrived before are posted now.
     bool SetWindow(HWND hwnd, UINT msg);
     HWND Window() const;

@@ -2,8 +2,16 @@
 # Builds the given profiles (default: both) and makes one ZIP of each in
 # build/packages/: qsmon-<version>-win64.zip (x86_64) and
 # qsmon-<version>-win32.zip (i686). Each holds the tree `cmake --install`
-# lays out (bin/, include/, lib/, lib/cmake/QSRelay/, examples/sender/) and a
-# README.txt for deployment; no test program goes in.
+# lays out (bin/, include/, lib/ with the CMake and pkg-config packages,
+# cmake/, driver/, examples/) and a README.txt for deployment; no test
+# program goes in.
+#
+# Signing (packaging/sign.cmake): with QS_SIGN_CERT and QS_SIGN_KEY naming
+# a certificate and its key (QS_SIGN_PASS_FILE a file with the key's
+# passphrase, QS_SIGN_TIMESTAMP_URL a time-stamp server, both optional),
+# every program and DLL is signed with Authenticode; without them the ZIP is
+# unsigned, and the script says so. The ZIP's times are SOURCE_DATE_EPOCH,
+# or the last commit's time: the same commit gives the same bytes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 profiles=("$@")
@@ -23,6 +31,6 @@ for p in "${profiles[@]}"; do
         echo "package: packaging the $p build failed" >&2
         exit 1
     }
-    sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' "$log"
+    sed -n 's/^-- package: /  /p; s/^CPack: - package: \(.*\) generated\.$/\1/p' "$log"
 done
 rm -rf "$out/_CPack_Packages"

@@ -46,6 +46,7 @@ packages=(
     gnuplot-nox
     python3
     debootstrap
+    osslsigncode openssl pkgconf
 )
 
 SUDO=""

@@ -116,3 +116,11 @@ function(qs_add_gtest)
         endif()
     endforeach()
 endfunction()
+
+# A text as the body of a C string literal, for the headers the tests'
+# builds generate.
+function(qs_c_string out text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()

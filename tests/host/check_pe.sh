@@ -27,7 +27,7 @@ imported_names() {
 
 # Windows' own DLLs; anything else but the relay means the runtime was not
 # linked statically.
-system_dll='^(KERNEL32|USER32|GDI32|ADVAPI32|MSVCRT|WTSAPI32|COMCTL32|SHELL32|OLE32|SHLWAPI|UCRTBASE|PSAPI)\.DLL$'
+system_dll='^(KERNEL32|USER32|GDI32|ADVAPI32|MSVCRT|WTSAPI32|COMCTL32|SHELL32|OLE32|SHLWAPI|UCRTBASE|PSAPI|VERSION)\.DLL$'
 
 exe=$bin/qsmon.exe
 [ -f "$exe" ] || { echo "FAIL: $exe missing"; exit 1; }

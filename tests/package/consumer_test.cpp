@@ -1,6 +1,8 @@
 // The package as an integrator takes it: the installed monitor, started by
-// the installed qssend, answers the example sender that was built against
-// the installed CMake package (command 4, then 255), and ends.
+// the installed qssend, answers the two example senders that were built
+// against the installed CMake package, the one in C (command 8) and the one
+// in C++ (command 4, then 255), and ends; and every program and DLL the
+// package ships carries its version block.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,11 +37,13 @@ std::string ComputerNameUtf8()
     return out;
 }
 
-TEST(InstalledPackage, ExampleSenderIsAnsweredByTheInstalledMonitor)
+TEST(InstalledPackage, BothExampleSendersAreAnsweredByTheInstalledMonitor)
 {
     const std::wstring bin = InBuildTree(L"package-test\\stage\\bin\\");
-    const std::wstring sender = InBuildTree(L"package-test\\example\\sender_example.exe");
-    ASSERT_NE(GetFileAttributesW(sender.c_str()), INVALID_FILE_ATTRIBUTES) << "the example was not built";
+    const std::wstring sender = InBuildTree(L"package-test\\example\\sender\\sender_example.exe");
+    const std::wstring senderC = InBuildTree(L"package-test\\example\\sender_c\\sender_c.exe");
+    for (const std::wstring& program : {sender, senderC})
+        ASSERT_NE(GetFileAttributesW(program.c_str()), INVALID_FILE_ATTRIBUTES) << "an example was not built";
     const std::wstring server =
         L"package-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
 
@@ -51,6 +55,12 @@ TEST(InstalledPackage, ExampleSenderIsAnsweredByTheInstalledMonitor)
     const DWORD pid = static_cast<DWORD>(std::stoul(started.out.substr(7)));
     HANDLE monitor = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
     ASSERT_NE(monitor, nullptr) << "the monitor should still run";
+
+    ChildResult nop = RunChild(senderC, {server});
+    EXPECT_TRUE(nop.finished);
+    EXPECT_EQ(nop.exitCode, 0u) << nop.out << nop.err;
+    nop.out.erase(std::remove(nop.out.begin(), nop.out.end(), '\r'), nop.out.end());
+    EXPECT_EQ(nop.out, "nop: nResult 1\n");
 
     ChildResult sent = RunChild(sender, {server});
     EXPECT_TRUE(sent.finished);

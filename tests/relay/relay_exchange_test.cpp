@@ -264,6 +264,37 @@ TEST_F(RelayExchange, AResponseTooLongForTheBufferLeavesTheClientUsable)
     RtouClientClose(client);
 }
 
+// A buffer that is missing is refused before anything goes down the pipe,
+// whatever the sizes given with it; the client stays usable.
+TEST_F(RelayExchange, MissingBuffersAreRefusedBeforeAnythingIsSent)
+{
+    HRTOUCLIENT client = nullptr;
+    ASSERT_EQ(RtouClientOpenW(server.name().c_str(), 30000, &client), RTOU_OK);
+    const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
+    const DWORD frameSize = static_cast<DWORD>(frame.size());
+    std::vector<uint8_t> response(LM_RESPONSE_SIZE);
+    const DWORD capacity = static_cast<DWORD>(response.size());
+    const struct {
+        const char* what;
+        const void* request;
+        DWORD requestSize;
+        void* response;
+        DWORD capacity;
+    } cases[] = {
+        {"no response buffer", frame.data(), frameSize, nullptr, capacity},
+        {"no response buffer, capacity 0", frame.data(), frameSize, nullptr, 0},
+        {"no request", nullptr, frameSize, response.data(), capacity},
+    };
+    DWORD size = 0;
+    for (const auto& c : cases)
+        EXPECT_EQ(RtouClientSend(client, c.request, c.requestSize, c.response, c.capacity, &size, 30000), RTOU_E_ARGS)
+            << c.what;
+    EXPECT_EQ(RtouClientSend(client, frame.data(), frameSize, response.data(), capacity, &size, 30000), RTOU_OK);
+    EXPECT_EQ(response, EchoOf(frame));
+    EXPECT_EQ(server.ReceivedCount(), 1u) << "a refused call sent its frame";
+    RtouClientClose(client);
+}
+
 TEST(RelayClient, RefusesBadArguments)
 {
     HRTOUCLIENT client = reinterpret_cast<HRTOUCLIENT>(1);

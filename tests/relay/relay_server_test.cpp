@@ -30,6 +30,34 @@ using qsui::RunChildWithCommandLine;
 
 std::wstring PipePath(const std::wstring& mappedName) { return L"\\\\?\\pipe\\qsrelay\\" + mappedName; }
 
+// What a server call gave: success (1, or a handle), or failure with the
+// thread's last error as the call left it.
+struct Outcome {
+    bool succeeded;
+    DWORD error;
+    bool operator==(const Outcome& other) const
+    {
+        return succeeded == other.succeeded && (succeeded || error == other.error);
+    }
+};
+void PrintTo(const Outcome& outcome, std::ostream* os)
+{
+    if (outcome.succeeded)
+        *os << "success";
+    else
+        *os << "failure, last error " << outcome.error;
+}
+const Outcome kSucceeded = {true, ERROR_SUCCESS};
+Outcome Failed(DWORD error) { return {false, error}; }
+
+template <class Call>
+Outcome Called(Call call)
+{
+    SetLastError(ERROR_SUCCESS);
+    const bool succeeded = static_cast<bool>(call());
+    return {succeeded, GetLastError()};
+}
+
 bool Served(const std::wstring& name)
 {
     const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
@@ -87,10 +115,20 @@ TEST(RelayServerOpen, KeepsNamesThatDifferOnlyInTrailingSpacesApart)
 
 TEST(RelayServerOpen, RefusesNamesThatCannotBeServed)
 {
-    EXPECT_EQ(RtouInitServerW(nullptr), nullptr);
-    EXPECT_EQ(RtouInitServerW(L""), nullptr);
-    EXPECT_EQ(RtouInitServerW(std::wstring(201, L'x').c_str()), nullptr);
-    EXPECT_EQ(RtouInitServerW(std::wstring(41, L'\\').c_str()), nullptr);
+    const std::wstring tooLong(201, L'x');
+    const std::wstring escapes(41, L'\\');  // 41 escapes of 5 units
+    const struct {
+        const char* what;
+        const wchar_t* name;
+        DWORD error;
+    } cases[] = {
+        {"no name", nullptr, ERROR_INVALID_PARAMETER},
+        {"empty", L"", ERROR_INVALID_NAME},
+        {"201 units", tooLong.c_str(), ERROR_FILENAME_EXCED_RANGE},
+        {"205 units once mapped", escapes.c_str(), ERROR_FILENAME_EXCED_RANGE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Called([&] { return RtouInitServerW(c.name); }), Failed(c.error)) << c.what;
 }
 
 TEST(RelayServerOpen, RefusesANameAlreadyServed)
@@ -101,8 +139,9 @@ TEST(RelayServerOpen, RefusesANameAlreadyServed)
     std::wstring upper(name);
     for (auto& c : upper)
         c = static_cast<wchar_t>(towupper(c));
-    EXPECT_EQ(RtouInitServerW(name.c_str()), nullptr);
-    EXPECT_EQ(RtouInitServerW(upper.c_str()), nullptr) << "pipe names ignore case";
+    EXPECT_EQ(Called([&] { return RtouInitServerW(name.c_str()); }), Failed(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(Called([&] { return RtouInitServerW(upper.c_str()); }), Failed(ERROR_ALREADY_EXISTS))
+        << "pipe names ignore case";
     EXPECT_EQ(RtouCloseServer(first), 1);
 
     // Once closed, the name is free again.
@@ -126,37 +165,40 @@ TEST(RelayServerCalls, RegistersOnlyAnExistingWindowOfAKnownServer)
         const char* what;
         HRTOUSERVER server;
         HWND hwnd;
-        int expected;
+        Outcome expected;
     } cases[] = {
-        {"null server", nullptr, window.hwnd(), 0},
-        {"unknown server", &unknown, window.hwnd(), 0},
-        {"null window", server, nullptr, 0},
-        {"destroyed window", server, gone, 0},
-        {"desktop window of another process", server, GetDesktopWindow(), 0},
-        {"existing window", server, window.hwnd(), 1},
+        {"null server", nullptr, window.hwnd(), Failed(ERROR_INVALID_HANDLE)},
+        {"unknown server", reinterpret_cast<HRTOUSERVER>(&unknown), window.hwnd(), Failed(ERROR_INVALID_HANDLE)},
+        {"null window", server, nullptr, Failed(ERROR_INVALID_WINDOW_HANDLE)},
+        {"destroyed window", server, gone, Failed(ERROR_INVALID_WINDOW_HANDLE)},
+        {"desktop window of another process", server, GetDesktopWindow(), Failed(ERROR_ACCESS_DENIED)},
+        {"existing window", server, window.hwnd(), kSucceeded},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RtouSetWindowCallback(c.server, c.hwnd, WM_LM_REQUEST), c.expected) << c.what;
+        EXPECT_EQ(Called([&] { return RtouSetWindowCallback(c.server, c.hwnd, WM_LM_REQUEST) == 1; }), c.expected)
+            << c.what;
     EXPECT_EQ(RtouCloseServer(server), 1);
 }
 
 TEST(RelayServerCalls, RefuseUnknownHandles)
 {
-    int unknown = 0;
-    LMRESPONSE response = {};
-    EXPECT_EQ(RtouResponseMessage(nullptr, reinterpret_cast<void*>(1), &response, sizeof response), 0);
-    EXPECT_EQ(RtouResponseMessage(&unknown, reinterpret_cast<void*>(1), &response, sizeof response), 0);
-    EXPECT_EQ(RtouCloseMessage(nullptr, reinterpret_cast<void*>(1)), 0);
-    EXPECT_EQ(RtouCloseMessage(&unknown, reinterpret_cast<void*>(1)), 0);
-    EXPECT_EQ(RtouCloseServer(nullptr), 0);
-    EXPECT_EQ(RtouCloseServer(&unknown), 0);
-
+    int unknownServer = 0;
     HRTOUSERVER server = RtouInitServerW(UniqueName(L"unknown").c_str());
     ASSERT_NE(server, nullptr);
-    EXPECT_EQ(RtouResponseMessage(server, reinterpret_cast<void*>(12345), &response, sizeof response), 0);
-    EXPECT_EQ(RtouCloseMessage(server, reinterpret_cast<void*>(12345)), 0);
+    const LMRESPONSE response = {};
+    void* const unknownMessage = reinterpret_cast<void*>(12345);
+
+    for (HRTOUSERVER unknown : {HRTOUSERVER(nullptr), reinterpret_cast<HRTOUSERVER>(&unknownServer)}) {
+        EXPECT_EQ(Called([&] { return RtouResponseMessage(unknown, unknownMessage, &response, sizeof response); }),
+                  Failed(ERROR_INVALID_HANDLE));
+        EXPECT_EQ(Called([&] { return RtouCloseMessage(unknown, unknownMessage); }), Failed(ERROR_INVALID_HANDLE));
+        EXPECT_EQ(Called([&] { return RtouCloseServer(unknown); }), Failed(ERROR_INVALID_HANDLE));
+    }
+    EXPECT_EQ(Called([&] { return RtouResponseMessage(server, unknownMessage, &response, sizeof response); }),
+              Failed(ERROR_NOT_FOUND));
+    EXPECT_EQ(Called([&] { return RtouCloseMessage(server, unknownMessage); }), Failed(ERROR_NOT_FOUND));
     EXPECT_EQ(RtouCloseServer(server), 1);
-    EXPECT_EQ(RtouCloseServer(server), 0) << "closed twice";
+    EXPECT_EQ(Called([&] { return RtouCloseServer(server); }), Failed(ERROR_INVALID_HANDLE)) << "closed twice";
 }
 
 // Drives one message by hand on this thread, as the monitor's window does.
@@ -183,13 +225,19 @@ TEST(RelayServerCalls, AnswerOnceWithExactlyOneResponseRecord)
     std::memset(&response, 0, sizeof response);
     response.nResult = 1;
     response.u.status.nStatus = 42;
-    EXPECT_EQ(RtouResponseMessage(server, hMessage, &response, sizeof response - 1), 0) << "short record";
-    EXPECT_EQ(RtouResponseMessage(server, hMessage, nullptr, sizeof response), 0) << "no record";
+    EXPECT_EQ(Called([&] { return RtouResponseMessage(server, hMessage, &response, sizeof response - 1); }),
+              Failed(ERROR_BAD_LENGTH))
+        << "short record";
+    EXPECT_EQ(Called([&] { return RtouResponseMessage(server, hMessage, nullptr, sizeof response); }),
+              Failed(ERROR_INVALID_PARAMETER))
+        << "no record";
     EXPECT_EQ(RtouResponseMessage(server, hMessage, &response, sizeof response), 1);
     response.nResult = 99;  // copied already: this change must not travel
-    EXPECT_EQ(RtouResponseMessage(server, hMessage, &response, sizeof response), 0) << "answered twice";
+    EXPECT_EQ(Called([&] { return RtouResponseMessage(server, hMessage, &response, sizeof response); }),
+              Failed(ERROR_INVALID_STATE))
+        << "answered twice";
     EXPECT_EQ(RtouCloseMessage(server, hMessage), 1);
-    EXPECT_EQ(RtouCloseMessage(server, hMessage), 0) << "closed twice";
+    EXPECT_EQ(Called([&] { return RtouCloseMessage(server, hMessage); }), Failed(ERROR_NOT_FOUND)) << "closed twice";
 
     ASSERT_EQ(client.get(), RTOU_OK);
     ASSERT_EQ(answer.size(), LM_RESPONSE_SIZE);
@@ -299,7 +347,8 @@ TEST(RelayServerCalls, AnAnswerToAClientThatHasGoneIsReportedAsDropped)
         LMRESPONSE response;
         std::memset(&response, 0, sizeof response);
         response.nResult = 1;
-        EXPECT_EQ(RtouResponseMessage(server, hMessage, &response, sizeof response), 0)
+        EXPECT_EQ(Called([&] { return RtouResponseMessage(server, hMessage, &response, sizeof response); }),
+                  Failed(ERROR_PIPE_NOT_CONNECTED))
             << "an answer that could not be written was reported as sent";
     }
     EXPECT_EQ(RtouCloseMessage(server, hMessage), 1);

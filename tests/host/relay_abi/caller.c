@@ -1,0 +1,19 @@
+/* Calls every function of the relay once, through its header alone: the
+ * names (and, in 32 bits, the stdcall argument sizes) a caller binds to.
+ * Compiled, never run; valid C and C++. */
+#include "relay/qsrelay.h"
+
+void CallEveryRelayFunction(void)
+{
+    HRTOUSERVER server = RtouInitServerW(L"x");
+    HRTOUCLIENT client = NULL;
+    unsigned char buffer[4] = {0};
+    DWORD size = 0;
+    RtouSetWindowCallback(server, NULL, 1125);
+    RtouResponseMessage(server, NULL, buffer, sizeof buffer);
+    RtouCloseMessage(server, NULL);
+    RtouCloseServer(server);
+    RtouClientOpenW(L"x", 0, &client);
+    RtouClientSend(client, buffer, sizeof buffer, buffer, sizeof buffer, &size, 0);
+    RtouClientClose(client);
+}
