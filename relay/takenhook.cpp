@@ -31,10 +31,12 @@ struct Registry {
     std::vector<ThreadHook> hooks;
 };
 
+// Never destroyed: a thread may still take a message while the process
+// ends, after the DLL's static objects are gone.
 Registry& TheRegistry()
 {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 LRESULT CALLBACK OnGetMessage(int code, WPARAM wParam, LPARAM lParam)

@@ -223,7 +223,7 @@ void CTrace::Write(const std::string& members)
     CTurn turn(m_turn.Get());
     CHandle file = turn.IsHeld() ? OpenFile(OPEN_ALWAYS) : CHandle();
     if (!file) {
-        Drop();  // a reader holds the file, say: the next line tells
+        Drop();  // a reader holds the file, for one: the next line counts it
         return;
     }
     std::string line = Finished(members);
