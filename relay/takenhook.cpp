@@ -48,7 +48,7 @@ LRESULT CALLBACK OnGetMessage(int code, WPARAM wParam, LPARAM lParam)
         CLockGuard guard(registry.lock);
         for (const Watcher& w : registry.watchers)
             if (w.thread == thread)
-                w.watch(w.context, msg, wParam == PM_REMOVE);
+                w.watch(w.context, msg, (wParam & PM_REMOVE) != 0);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
