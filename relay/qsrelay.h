@@ -69,10 +69,31 @@ extern "C" {
  * All calls for one server are made from one thread: the thread that owns
  * the registered window. The relay serves the pipe on an I/O thread of its
  * own. Each request is posted to the window as it arrives; several clients
- * may be connected at once (up to about 250), and each client has at most
- * one request in the window's hands: a further request it sends meanwhile
- * waits until the first has been answered, so every client is answered in
- * its own order.
+ * may be connected at once (256 pipe instances, one of them kept listening),
+ * and each client has at most one request in the window's hands: a further
+ * request it sends meanwhile waits until the first has been answered, so
+ * every client is answered in its own order.
+ *
+ * What clients do never takes the pipe away while the server is open:
+ *  - Clients that open the pipe and close it again at once, however fast
+ *    and from however many threads, leave it listening; a listener that
+ *    cannot be made is tried again within 100 ms.
+ *  - Idle connections cannot keep others out: when every pipe instance is
+ *    taken and none is left listening, the relay drops the connection that
+ *    has been idle longest to make room, one that never sent a frame
+ *    before one that did, and never one whose request is in the window's
+ *    hands or whose answer is still being written. The client dropped finds
+ *    its connection closed (RTOU_E_DISCONNECTED at its next send).
+ *  - A request whose client has gone (it closed the connection, or gave up
+ *    at its time limit, which closes it) before the window took up its
+ *    notification is retired: nothing is served or answered for it. Its
+ *    notification, still in the window's queue, reaches the window as
+ *    WM_NULL (wParam and lParam 0), and the relay frees the request as the
+ *    window's thread takes that message out of its queue. A request the
+ *    window has taken up when its client goes stays as it is until
+ *    RtouCloseMessage: the window may serve it to its end, and
+ *    RtouResponseMessage reports the answer as dropped.
+ * No timer serves any of this: an idle server makes no thread run.
  */
 
 /* A server, from RtouInitServerW to RtouCloseServer. */
@@ -96,9 +117,14 @@ QSRELAY_API _Ret_maybenull_ HRTOUSERVER WINAPI RtouInitServerW(_In_z_ const wcha
  * message (a random value, not to be guessed from the handle of another
  * message), whose pRequest points to the request copied into a zero-filled
  * buffer of LM_FRAME_BUFFER bytes (at least 1544; bytes past the frame read
- * as 0), and whose third field holds the frame's length in bytes. The
- * notification and its request stay valid until RtouCloseMessage for that
- * message (or RtouCloseServer). Requests that were waiting are posted now.
+ * as 0), and whose third field holds the frame's length in bytes. A
+ * notification the window takes out of its queue, and its request, stay
+ * valid until RtouCloseMessage for that message (or RtouCloseServer); one
+ * of a retired request arrives as WM_NULL (above). Requests that were
+ * waiting are posted now.
+ * To tell which notifications the window has taken up, the relay hooks the
+ * window's thread (WH_GETMESSAGE) until RtouCloseServer; a thread it cannot
+ * hook has every request served, its client gone or not.
  * Returns 1 when registered; 0 otherwise, with the last error:
  *   ERROR_INVALID_HANDLE         server is NULL, or not open (closed);
  *   ERROR_INVALID_WINDOW_HANDLE  hwnd is NULL or no window;
@@ -131,8 +157,9 @@ QSRELAY_API _Success_(return == 1) int WINAPI RtouResponseMessage(_In_opt_ HRTOU
  *                         (never one, or closed already). */
 QSRELAY_API _Success_(return == 1) int WINAPI RtouCloseMessage(_In_opt_ HRTOUSERVER server, _In_opt_ void* hMessage);
 
-/* Closes the server: stops listening, disconnects every client, frees every
- * message that was not closed. Called on the window's thread while the
+/* Closes the server: removes its hook, stops listening, disconnects every
+ * client, frees every message that was not closed. Called on the window's
+ * thread while the
  * window exists, it also takes the freed messages' notifications out of the
  * window's queue; otherwise the window must not read any notification of
  * this server after the call. Returns 1 when the server was closed; 0
@@ -187,15 +214,18 @@ QSRELAY_API _Success_(return == RTOU_OK) int WINAPI RtouClientOpenW(_In_z_ const
  * response is longer than responseCapacity nothing is copied, *responseSize
  * holds its length, and the result is RTOU_E_IO; the client stays usable.
  * After RTOU_E_TIMEOUT, or RTOU_E_IO for a failure of the transport, the
- * client is broken: later calls return RTOU_E_BROKEN. After
- * RTOU_E_DISCONNECTED they return that again. */
+ * client is broken: its connection is closed at once, so that the server
+ * serves nothing for a request the monitor has not taken up yet, and later
+ * calls return RTOU_E_BROKEN. After RTOU_E_DISCONNECTED they return that
+ * again. */
 QSRELAY_API _Success_(return == RTOU_OK) int WINAPI RtouClientSend(
     _In_ HRTOUCLIENT client, _In_reads_bytes_opt_(requestSize) const void* request, _In_ DWORD requestSize,
     _Out_writes_bytes_to_(responseCapacity, *responseSize) void* response, _In_ DWORD responseCapacity,
     _Out_opt_ DWORD* responseSize, _In_ DWORD timeoutMs);
 
 /* Closes the connection and frees the client; NULL is ignored. A request
- * still in the server's hands is answered into the void. */
+ * the monitor has not taken up yet is then served to no one; one it is
+ * serving is answered into the void. */
 QSRELAY_API void WINAPI RtouClientClose(_In_opt_ _Post_ptr_invalid_ HRTOUCLIENT client);
 
 #ifdef __cplusplus

@@ -18,6 +18,12 @@
 //         <t> post msg=<hex> cmd=<nCommand> at=<hex address of the LMNOTIFY>
 //       followed by "<t> post failed msg=<hex>" if the post failed (the
 //       window is gone): that request is dropped and its client disconnected.
+//       A request whose client went before the window took it up adds
+//         <t> retired msg=<hex>
+//       once the relay has decided to serve it to no one (it is then neither
+//       answered nor closed), and a connection dropped to make room for
+//       others (every pipe instance taken, none listening) adds
+//         <t> dropped idle client spoke=<0|1>
 //       Handles are lowercase hexadecimal without a prefix (null is 0);
 //       cmd and nResult are "?" when the message is unknown or the
 //       response too short to hold them. window_alive tells whether the

@@ -144,17 +144,16 @@ CRelayClient::IoResult CRelayClient::Finish(OVERLAPPED& ov, BOOL issued, ULONGLO
 
 int CRelayClient::Fail(IoResult result, DWORD error)
 {
-    if (result == IoResult::TimedOut) {
-        m_state = State::Broken;
-        return RTOU_E_TIMEOUT;
-    }
-    if (IsDisconnection(error)) {
+    if (IsDisconnection(error) && result == IoResult::Failed) {
         m_state = State::Disconnected;
         return RTOU_E_DISCONNECTED;
     }
-    // The stream's state is unknown now (a longer answer, say).
+    // Given up on, or in a state unknown now (a longer answer, say): the
+    // connection ends at once, so that the server learns of it and serves
+    // nothing more for this request.
     m_state = State::Broken;
-    return RTOU_E_IO;
+    m_pipe.Close();
+    return result == IoResult::TimedOut ? RTOU_E_TIMEOUT : RTOU_E_IO;
 }
 
 }  // namespace relay

@@ -31,7 +31,8 @@ private:
     // Finishes the overlapped operation just started (issued = its result)
     // by the deadline, cancelling it when the deadline passes.
     IoResult Finish(OVERLAPPED& ov, BOOL issued, ULONGLONG deadline, DWORD* bytes, DWORD* error);
-    // Turns a failed operation into a result code, and the client's state.
+    // Turns a failed operation into a result code, and the client's state;
+    // a client broken lets go of its connection.
     int Fail(IoResult result, DWORD error);
 
     CHandle m_pipe;

@@ -22,8 +22,11 @@ constexpr DWORD kDrainMs = 5000;
 
 constexpr ULONG_PTR kWakeKey = 0;
 // How soon the I/O thread tries again to make a listening instance that it
-// could not make (no memory, no handle).
+// could not make (no memory, no handle) or that could not listen.
 constexpr DWORD kListenerRetryMs = 100;
+// How often an instance listens again at once when a client came and went
+// before it listened; past that it is dropped and a new one tried soon.
+constexpr int kListenTries = 4;
 
 // Request records kept for reuse, and open messages with room made at once.
 constexpr size_t kSpareMessages = 8;
@@ -62,6 +65,8 @@ struct CRelayServer::Message {
     uintptr_t id = 0;
     Instance* instance = nullptr;  // the client waiting for the answer, while it does
     bool answered = false;
+    bool taken = false;    // the window's thread has taken its notification out of its queue
+    bool retired = false;  // its client went before that: the notification serves nothing
     uint32_t hop = CHopLog::kNone;  // its record in the hop log
     LMNOTIFY notify = {};
     alignas(8) uint8_t request[LM_FRAME_BUFFER];
@@ -74,6 +79,8 @@ struct CRelayServer::Message {
         id = 0;
         instance = nullptr;
         answered = false;
+        taken = false;
+        retired = false;
         hop = CHopLog::kNone;
         notify = LMNOTIFY{};
         std::memset(request, 0, sizeof request);
@@ -104,6 +111,8 @@ struct CRelayServer::Instance {
     bool writeInFlight = false;
     HANDLE writeWait = nullptr;  // that wait, while the write is in flight
     bool identityChecked = false;
+    bool spoke = false;          // the client has sent a frame
+    uint64_t lastHeard = 0;      // the server's turn at which it connected or last sent one
     bool abandon = false;        // drop this client at the next turn
     bool queued = false;         // in m_work
     uintptr_t awaiting = 0;    // the message posted for it and not yet answered
@@ -172,6 +181,9 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
 
 CRelayServer::~CRelayServer()
 {
+    // Nothing the window's thread takes out from here on comes to this
+    // server.
+    m_taken.Unwatch();
     if (m_thread.IsValid()) {
         {
             CLockGuard guard(m_lock);
@@ -250,13 +262,19 @@ void CRelayServer::PurgeQueuedNotifications()
 bool CRelayServer::SetWindow(HWND hwnd, UINT msg)
 {
     DWORD process = 0;
-    if (!hwnd || !IsWindow(hwnd) || !GetWindowThreadProcessId(hwnd, &process))
+    const DWORD thread = hwnd && IsWindow(hwnd) ? GetWindowThreadProcessId(hwnd, &process) : 0;
+    if (!thread)
         return Refused(ERROR_INVALID_WINDOW_HANDLE);
     if (process != GetCurrentProcessId())
         return Refused(ERROR_ACCESS_DENIED);
+    // Without the hook nothing is known of what the window has taken up, so
+    // nothing is retired: every request is then served as it comes.
+    if (m_taken.Thread() != thread)
+        m_taken.WatchThread(thread, &CRelayServer::OnTaken, this);
     CLockGuard guard(m_lock);
     m_hwnd = hwnd;
     m_msg = msg;
+    m_watched = m_taken.IsWatching();
     m_start.Stamp(StartMark::WindowSet);
     while (!m_unposted.empty()) {
         const uintptr_t id = m_unposted.front();
@@ -275,6 +293,35 @@ HWND CRelayServer::Window() const
 {
     CLockGuard guard(m_lock);
     return m_hwnd;
+}
+
+void CRelayServer::OnTaken(void* server, MSG& msg, bool removed)
+{
+    static_cast<CRelayServer*>(server)->OnTaken(msg, removed);
+}
+
+void CRelayServer::OnTaken(MSG& msg, bool removed)
+{
+    CLockGuard guard(m_lock);
+    if (m_msg == 0 || msg.message != m_msg || msg.hwnd != m_hwnd)
+        return;
+    auto it = std::find_if(m_messages.begin(), m_messages.end(), [&msg](const std::unique_ptr<Message>& m) {
+        return msg.lParam == reinterpret_cast<LPARAM>(&m->notify);
+    });
+    if (it == m_messages.end())
+        return;
+    if ((*it)->retired) {
+        // Its client has gone: the window gets nothing to serve, and the
+        // record goes once the notification is out of the queue.
+        msg.message = WM_NULL;
+        msg.wParam = 0;
+        msg.lParam = 0;
+        if (removed)
+            Recycle(TakeMessage(it));
+        return;
+    }
+    if (removed)
+        (*it)->taken = true;
 }
 
 bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
@@ -470,28 +517,35 @@ bool CRelayServer::Listen(Instance* instance)
     }
     instance->state = Instance::State::Listening;
     ++m_listening;
-    instance->readOv = OVERLAPPED{};
-    if (ConnectNamedPipe(instance->pipe.Get(), &instance->readOv)) {
-        instance->readPending = true;  // its completion is queued all the same
-        return true;
+    for (int tries = 0; tries < kListenTries; ++tries) {
+        instance->readOv = OVERLAPPED{};
+        if (ConnectNamedPipe(instance->pipe.Get(), &instance->readOv)) {
+            instance->readPending = true;  // its completion is queued all the same
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_IO_PENDING) {
+            instance->readPending = true;
+            return true;
+        }
+        if (error == ERROR_PIPE_CONNECTED) {
+            OnConnected(instance);
+            return true;
+        }
+        // A client connected and closed again before the instance listened:
+        // the instance is let go of it and listens again.
+        if (error != ERROR_NO_DATA || !DisconnectNamedPipe(instance->pipe.Get()))
+            break;
     }
-    switch (GetLastError()) {
-    case ERROR_IO_PENDING:
-        instance->readPending = true;
-        return true;
-    case ERROR_PIPE_CONNECTED:
-        OnConnected(instance);
-        return true;
-    default:
-        Kill(instance);
-        return false;
-    }
+    Kill(instance);
+    return false;
 }
 
 void CRelayServer::OnConnected(Instance* instance)
 {
     --m_listening;
     instance->state = Instance::State::Connected;
+    instance->lastHeard = ++m_turns;
     IssueRead(instance);
 }
 
@@ -534,6 +588,8 @@ CRelayServer::Instance* CRelayServer::OnReadDone(Instance* instance, DWORD bytes
         return nullptr;
     }
     m_start.Stamp(StartMark::FirstRead);
+    instance->spoke = true;
+    instance->lastHeard = ++m_turns;
     if (!instance->identityChecked) {
         switch (CheckPipeClient(instance->pipe.Get(), m_user.Sid())) {
         case ClientIdentity::SameUser:
@@ -637,6 +693,10 @@ bool CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error)
     // delivered by the I/O thread, which then reads on.
     if (instance->holding)
         QueueWork(instance);
+    // With every instance taken and none listening, this client may now
+    // make room for another.
+    else if (m_listening == 0 && m_instances.size() >= kMaxInstances)
+        Wake();
     return true;
 }
 
@@ -755,6 +815,25 @@ std::unique_ptr<CRelayServer::Message> CRelayServer::TakeMessage(MessageList::it
     return message;
 }
 
+void CRelayServer::Retire(MessageList::iterator it)
+{
+    Message& message = **it;
+    const auto unposted = std::find(m_unposted.begin(), m_unposted.end(), message.id);
+    if (unposted != m_unposted.end()) {
+        // Never posted: nothing refers to the record.
+        QSRELAY_RECORD("retired msg=%llx", static_cast<unsigned long long>(message.id));
+        m_unposted.erase(unposted);
+        Recycle(TakeMessage(it));
+        return;
+    }
+    // Its notification waits in the window's queue; the hook empties it as
+    // the window's thread takes it out (OnTaken).
+    if (!m_watched)
+        return;
+    QSRELAY_RECORD("retired msg=%llx", static_cast<unsigned long long>(message.id));
+    message.retired = true;
+}
+
 void CRelayServer::DoQueuedWork()
 {
     while (!m_work.empty()) {
@@ -778,16 +857,51 @@ void CRelayServer::DoQueuedWork()
 void CRelayServer::EnsureListeners()
 {
     m_shortOfListeners = false;
-    while (!m_stopping && m_listening < kSpareListeners && m_instances.size() < kMaxInstances) {
+    while (!m_stopping && m_listening < kSpareListeners) {
+        if (m_instances.size() >= kMaxInstances) {
+            // The last listener is taken: room is made, at once or as the
+            // dropped client's read comes back (the next turn then lands
+            // here again).
+            const size_t count = m_instances.size();
+            if (m_listening > 0 || !MakeRoom() || m_instances.size() == count)
+                return;
+            continue;
+        }
         std::unique_ptr<Instance> instance = NewInstance(false);
         if (!instance) {
             m_shortOfListeners = true;
             return;
         }
         m_instances.push_back(std::move(instance));  // within the room made at opening
-        if (!Listen(m_instances.back().get()))
+        if (!Listen(m_instances.back().get())) {
+            m_shortOfListeners = true;
             return;
+        }
     }
+}
+
+bool CRelayServer::MakeRoom()
+{
+    // The connection idle longest, preferring one that never sent a frame;
+    // never one whose request the window has, or whose frame or answer is
+    // on its way. None while a dropped one is still going.
+    Instance* idlest = nullptr;
+    for (const auto& p : m_instances) {
+        Instance* instance = p.get();
+        if (instance->state == Instance::State::Dead)
+            return false;  // its room comes as its I/O comes back
+        if (instance->state != Instance::State::Connected || instance->awaiting || instance->holding ||
+            instance->writeInFlight || instance->abandon)
+            continue;
+        if (!idlest || (idlest->spoke && !instance->spoke) ||
+            (idlest->spoke == instance->spoke && instance->lastHeard < idlest->lastHeard))
+            idlest = instance;
+    }
+    if (!idlest)
+        return false;
+    QSRELAY_RECORD("dropped idle client spoke=%d", idlest->spoke ? 1 : 0);
+    Kill(idlest);
+    return true;
 }
 
 void CRelayServer::Kill(Instance* instance)
@@ -799,8 +913,13 @@ void CRelayServer::Kill(Instance* instance)
     instance->state = Instance::State::Dead;
     if (instance->awaiting) {
         auto it = FindMessage(instance->awaiting);
-        if (it != m_messages.end() && (*it)->instance == instance)
-            (*it)->instance = nullptr;  // the message stays valid until closed
+        if (it != m_messages.end() && (*it)->instance == instance) {
+            (*it)->instance = nullptr;
+            // One the window has taken up stays valid until it is closed;
+            // one it has not is served to no one.
+            if (!(*it)->taken && !(*it)->answered)
+                Retire(it);
+        }
         instance->awaiting = 0;
     }
     if (instance->readPending || instance->writeInFlight)

@@ -7,6 +7,20 @@
 // different clients are posted as they arrive and wait in the window's
 // message queue, which the window serves one at a time.
 //
+// What clients do cannot take the pipe away: while the server is open an
+// instance listens, or one is being made. A client that came and went
+// before its instance listened leaves it to listen again; a listener that
+// cannot be made is tried again soon. When every instance is taken and
+// none listens, the connection idle longest is dropped to make room: one
+// that never sent a frame before one that did, and never one whose request
+// is in the window's hands.
+//
+// A request whose client has gone before the window took it up is retired:
+// its notification, still in the window's queue, reaches the window as
+// WM_NULL, and its record is freed as the window's thread takes it out. A
+// hook on the window's thread (relay/takenhook.h) tells which notifications
+// the window has taken up; one taken up stays as it is until it is closed.
+//
 // Threads: the calls of the public interface are made from one thread (the
 // window's); the I/O thread listens and reads, woken by the completion port.
 // The answer is written by the thread that gives it, and its completion is
@@ -31,6 +45,7 @@
 #include "relay/hoplog.h"
 #include "relay/pipesecurity.h"
 #include "relay/startlog.h"
+#include "relay/takenhook.h"
 
 namespace relay {
 
@@ -48,11 +63,12 @@ public:
     CRelayServer(const CRelayServer&) = delete;
     CRelayServer& operator=(const CRelayServer&) = delete;
 
-    // Registers the window that receives the notifications, as message msg.
-    // False for a window that does not exist or belongs to another process.
-    // Each false here and below leaves its reason as the thread's last
-    // error, as the exported function documents it.
-    // Requests that arrived before are posted now.
+    // Registers the window that receives the notifications, as message msg,
+    // and watches what the window's thread takes out of its queue. False for
+    // a window that does not exist or belongs to another process. Each false
+    // here and below leaves its reason as the thread's last error, as the
+    // exported function documents it. Requests that arrived before are
+    // posted now.
     bool SetWindow(HWND hwnd, UINT msg);
     HWND Window() const;
 
@@ -91,6 +107,7 @@ private:
     bool Deliver(Instance* instance, DWORD length);
     void DoQueuedWork();
     void EnsureListeners();
+    bool MakeRoom();
     void Kill(Instance* instance);
     void Reap(Instance* instance);
     template <class Act>
@@ -107,11 +124,16 @@ private:
     MessageList::iterator FindMessage(uintptr_t id);
     MessageList::const_iterator FindMessage(uintptr_t id) const;
     std::unique_ptr<Message> TakeMessage(MessageList::iterator it);
+    void Retire(MessageList::iterator it);
     bool Post(Message& message);
     void Abandon(Instance* instance);
     void QueueWork(Instance* instance);
     void Wake();
     void PurgeQueuedNotifications();
+
+    // The window's thread, as it takes a message out of its queue.
+    static void OnTaken(void* server, MSG& msg, bool removed);
+    void OnTaken(MSG& msg, bool removed);
 
     std::wstring m_pipePath;
     CProcessUser m_user;
@@ -136,11 +158,14 @@ private:
     HWND m_hwnd = nullptr;
     UINT m_msg = 0;
     size_t m_listening = 0;
+    uint64_t m_turns = 0;  // counts connections and frames, to tell which client was heard from last
     bool m_stopping = false;
     bool m_shortOfListeners = false;  // a listener could not be made: tried again soon
+    bool m_watched = false;  // m_taken watches the window's thread: requests of clients gone can be retired
     bool m_failed = false;  // the I/O thread had to stop serving
     CHopLog m_hops;
     CStartLog m_start;
+    CTakenHook m_taken;  // on the window's thread: its notifications as it takes them up
 };
 
 }  // namespace relay

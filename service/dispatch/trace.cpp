@@ -134,7 +134,10 @@ CTrace::CTrace()
         m_turn.Reset(CreateMutexW(nullptr, FALSE, TurnName(m_path).c_str()));
         if (!m_turn)
             TurnOff(L"there is no lock to take turns with the file");
-        else if (!OpenFile(OPEN_ALWAYS))
+        // A file that a reader holds without sharing it for writing can be
+        // written once the reader has let go; any other that cannot be
+        // opened never can.
+        else if (!OpenFile(OPEN_ALWAYS) && GetLastError() != ERROR_SHARING_VIOLATION)
             TurnOff(L"the file cannot be opened for appending");
     } catch (...) {
         m_on = false;
@@ -156,13 +159,16 @@ CHandle CTrace::OpenFile(DWORD disposition) const
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     // Only a file on disk: a pipe or a device could hold up serving.
-    if (file && GetFileType(file.Get()) != FILE_TYPE_DISK)
+    if (file && GetFileType(file.Get()) != FILE_TYPE_DISK) {
         file.Close();
+        SetLastError(ERROR_BAD_FILE_TYPE);
+    }
     return file;
 }
 
-void CTrace::TellDropped()
+void CTrace::Drop()
 {
+    ++m_dropped;
     if (!m_toldWriteFailure)
         OutputDebugStringW((L"qsmon: trace: a line could not be written: " + m_path + L"\n").c_str());
     m_toldWriteFailure = true;
@@ -198,32 +204,46 @@ std::string CTrace::Line(int64_t start, const LMREQUEST& request, const LMRESPON
     AppendResponseMembers(line, ResponseLayoutOf(request.nCommand), response);
     line += "}";
     AppendJsonMember(line, "us", static_cast<int64_t>(elapsed));
+    return line;
+}
+
+std::string CTrace::Finished(const std::string& members) const
+{
+    std::string line = members;
+    if (m_dropped > 0)
+        AppendJsonMember(line, "dropped", static_cast<int64_t>(m_dropped));
+    if (m_restarted)
+        line += ",\"restarted\":true";
     line += "}\n";
     return line;
 }
 
-void CTrace::Write(const std::string& line)
+void CTrace::Write(const std::string& members)
 {
     CTurn turn(m_turn.Get());
     CHandle file = turn.IsHeld() ? OpenFile(OPEN_ALWAYS) : CHandle();
     if (!file) {
-        TellDropped();
+        Drop();  // a reader holds the file, for one: the next line counts it
         return;
     }
+    std::string line = Finished(members);
     // Rolls over before the line would take the file past its bound; a line
     // longer than the bound goes alone into a new file.
     LARGE_INTEGER size;
     const bool sized = GetFileSizeEx(file.Get(), &size) != FALSE;
     if (sized && size.QuadPart > 0 && static_cast<uint64_t>(size.QuadPart) + line.size() > m_maxBytes) {
         file.Close();
-        const std::wstring older = m_path + L".1";
-        // When the file cannot be renamed (a reader holds FILE.1 without
-        // sharing it), it is emptied instead: the bound holds either way.
-        const bool renamed = MoveFileExW(m_path.c_str(), older.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+        const bool renamed = ReplaceOlder();
+        // When the file cannot be renamed it is emptied instead, and the
+        // line says so: the bound holds either way.
         file = OpenFile(renamed ? OPEN_ALWAYS : CREATE_ALWAYS);
         if (!file) {
-            TurnOff(L"the file cannot be opened again after rolling over");
+            Drop();
             return;
+        }
+        if (!renamed) {
+            m_restarted = true;
+            line = Finished(members);
         }
         size.QuadPart = 0;
     }
@@ -231,8 +251,11 @@ void CTrace::Write(const std::string& line)
     if (ConsumeFault(FaultPoint::TraceWriteShort))
         length /= 2;  // as a full disk takes only part of it
     DWORD written = 0;
-    if (WriteFile(file.Get(), line.data(), length, &written, nullptr) && written == line.size())
+    if (WriteFile(file.Get(), line.data(), length, &written, nullptr) && written == line.size()) {
+        m_dropped = 0;
+        m_restarted = false;
         return;
+    }
     // Whatever part of the line went is cut off again, so that the next
     // line does not join it; a file that cannot be cut back is written no
     // more.
@@ -240,7 +263,20 @@ void CTrace::Write(const std::string& line)
         TurnOff(L"a line written in part cannot be taken back");
         return;
     }
-    TellDropped();
+    Drop();
+}
+
+bool CTrace::ReplaceOlder() const
+{
+    // FILE.1 cannot be replaced while a reader holds it without sharing it
+    // for deleting, nor FILE while one holds it so. A read-only FILE.1 is
+    // kept too: Windows refuses to replace it, and where the file system
+    // would, it is left as its owner made it all the same.
+    const std::wstring older = m_path + L".1";
+    const DWORD attributes = GetFileAttributesW(older.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    return MoveFileExW(m_path.c_str(), older.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
 bool CTrace::CutBack(uint64_t size) const

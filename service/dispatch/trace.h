@@ -4,7 +4,10 @@
 // the command code, the request's fields of the command's layout, the
 // answer and how long serving it took. QSMON_TRACE_MAX_BYTES bounds the file
 // (1 MiB unless given): a file that would grow past it is renamed to
-// FILE.1, replacing the one before, and a new FILE is begun.
+// FILE.1, replacing the one before, and a new FILE is begun. When FILE.1
+// cannot be replaced (a reader holds it, or it is read-only) or FILE cannot
+// be renamed (a reader holds it so), FILE is emptied and begun anew, and
+// its first line says so ("restarted":true).
 //
 // Several monitors may trace to one file. They take turns with it, a line
 // at a time, under a lock named after the file, and each opens the file by
@@ -14,7 +17,10 @@
 // is cut off again: the file holds whole lines only.
 //
 // The trace never fails a request: a file that cannot be opened (or cut
-// back) turns the trace off, a line that cannot be written is dropped.
+// back) turns the trace off, a line that cannot be written is dropped. A
+// reader may follow the file meanwhile; one that holds it without sharing
+// it for writing (an editor) keeps lines out while it does, and the next
+// line written says how many were dropped ("dropped":N).
 #pragma once
 
 #include <windows.h>
@@ -54,11 +60,15 @@ public:
 private:
     static int64_t Now();
     void Append(int64_t start, const LMREQUEST& request, const LMRESPONSE& response) noexcept;
+    // The line's members, up to its closing brace; Finished closes it,
+    // with what the lines before it could not say.
     std::string Line(int64_t start, const LMREQUEST& request, const LMRESPONSE& response) const;
-    void Write(const std::string& line);
+    std::string Finished(const std::string& members) const;
+    void Write(const std::string& members);
     CHandle OpenFile(DWORD disposition) const;
+    bool ReplaceOlder() const;  // renames FILE to FILE.1; false when it cannot
     bool CutBack(uint64_t size) const;
-    void TellDropped();
+    void Drop();
     void TurnOff(const wchar_t* why);
 
     bool m_on = false;
@@ -67,4 +77,6 @@ private:
     int64_t m_ticksPerSecond = 1;
     CHandle m_turn;  // the lock the monitors writing this file take turns with
     bool m_toldWriteFailure = false;
+    uint64_t m_dropped = 0;     // lines dropped since the last one written
+    bool m_restarted = false;   // the file was emptied at a rollover, not yet said
 };

@@ -82,8 +82,12 @@ void RemoveFolderTree(const std::wstring& folder)
             const std::wstring inner = base + L"\\" + name;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveFolderTree(inner);
-            else
+            else {
+                // A read-only file is made writable first, or it stays.
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+                    ::SetFileAttributesW(inner.c_str(), found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
                 ::DeleteFileW(inner.c_str());
+            }
         } while (::FindNextFileW(search, &found));
         ::FindClose(search);
     }

@@ -712,14 +712,6 @@ private:
     void* m_remote = nullptr;
 };
 
-size_t PostedCount(const std::vector<LoggedCall>& calls, const std::string& command)
-{
-    size_t n = 0;
-    for (const LoggedCall& c : calls)
-        n += c.call == "post" && c.Field("cmd") == command;
-    return n;
-}
-
 TEST_P(ForgedAnswers, CannotAnswerAnotherSendersMessage)
 {
     const ForgeryCase& c = GetParam();

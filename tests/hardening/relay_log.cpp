@@ -68,11 +68,25 @@ std::string CheckEachMessageOnce(const std::vector<qsui::LoggedCall>& calls,
             if (!open.count(msg) || open[msg] != Answered)
                 return "message " + msg + " closed without its answer";
             open.erase(msg);
+        } else if (c.call == "retired") {
+            // Its client went first: it is never answered (one that arrived
+            // before the window was known was never posted either).
+            if (open.count(msg) && open[msg] != Posted)
+                return "message " + msg + " retired after its answer";
+            open.erase(msg);
         }
     }
     if (!open.empty())
         return std::to_string(open.size()) + " messages left open, first " + open.begin()->first;
     return "";
+}
+
+size_t PostedCount(const std::vector<qsui::LoggedCall>& calls, const std::string& command)
+{
+    size_t n = 0;
+    for (const qsui::LoggedCall& c : calls)
+        n += c.call == "post" && c.Field("cmd") == command;
+    return n;
 }
 
 }  // namespace qshard

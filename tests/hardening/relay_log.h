@@ -12,11 +12,15 @@
 
 namespace qshard {
 
-// Each message posted once, then answered once, then closed once, before
-// its handle is used again, and nothing answered or closed that was not
-// posted. Returns what is wrong, or "". The answers are counted by command.
+// Each message posted once, then answered once, then closed once (or, its
+// client gone first, retired unanswered), before its handle is used again,
+// and nothing answered or closed that was not posted. Returns what is
+// wrong, or "". The answers are counted by command.
 std::string CheckEachMessageOnce(const std::vector<qsui::LoggedCall>& calls,
                                  std::map<std::string, int>* answeredByCommand);
+
+// How many requests of the command the relay has posted to the window.
+size_t PostedCount(const std::vector<qsui::LoggedCall>& calls, const std::string& command);
 
 // A copy of a program under another name in the same folder, removed with
 // the object (once no process runs it any more).

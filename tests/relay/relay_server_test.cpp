@@ -14,6 +14,7 @@
 #include "support/ui/child_process.h"
 #include "support/ui/paths.h"
 #include "support/ui/pipe_access.h"
+#include "support/ui/wait.h"
 #include "uiharness/gtest_support.h"
 #include "base/handle.h"
 #include "hosted_server.h"
@@ -318,6 +319,32 @@ TEST(RelayServerCalls, HandlesNearAnOpenOneAnswerNothing)
     EXPECT_EQ(RtouCloseServer(server), 1);
 }
 
+// Sends one request down the connection and waits for its notification,
+// taken out of the queue or only looked at; the message's handle, or null.
+void* NotifiedRequest(RawPipe& client, HWND window, bool take)
+{
+    MSG msg = {};
+    if (!client.Connected() || !client.Write(PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE)) ||
+        !WaitForPostedMessage(window, WM_LM_REQUEST, &msg, take))
+        return nullptr;
+    return reinterpret_cast<void*>(reinterpret_cast<const LMNOTIFY*>(msg.lParam)->hMessage);
+}
+
+// The next request is notified, answered and closed on this thread.
+void ExpectServesOn(HRTOUSERVER server, HWND window, const std::wstring& name)
+{
+    const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
+    auto next = std::async(std::launch::async, [&] { return SendFrame(name, frame, nullptr); });
+    MSG msg = {};
+    ASSERT_TRUE(WaitForPostedMessage(window, WM_LM_REQUEST, &msg, true)) << "no notification after it";
+    void* hMessage = reinterpret_cast<void*>(reinterpret_cast<const LMNOTIFY*>(msg.lParam)->hMessage);
+    LMRESPONSE response;
+    std::memset(&response, 0, sizeof response);
+    EXPECT_EQ(RtouResponseMessage(server, hMessage, &response, sizeof response), 1);
+    EXPECT_EQ(RtouCloseMessage(server, hMessage), 1);
+    EXPECT_EQ(next.get(), RTOU_OK);
+}
+
 // An answer whose client has gone before the relay's I/O thread noticed:
 // the write fails at once, and the call says that the answer was dropped.
 TEST(RelayServerCalls, AnAnswerToAClientThatHasGoneIsReportedAsDropped)
@@ -332,11 +359,8 @@ TEST(RelayServerCalls, AnAnswerToAClientThatHasGoneIsReportedAsDropped)
     ASSERT_EQ(RtouSetWindowCallback(server, window.hwnd(), WM_LM_REQUEST), 1);
 
     RawPipe client(name);
-    ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Write(PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE)));
-    MSG msg = {};
-    ASSERT_TRUE(WaitForPostedMessage(window.hwnd(), WM_LM_REQUEST, &msg, true)) << "no notification";
-    void* hMessage = reinterpret_cast<void*>(reinterpret_cast<const LMNOTIFY*>(msg.lParam)->hMessage);
+    void* hMessage = NotifiedRequest(client, window.hwnd(), true);
+    ASSERT_NE(hMessage, nullptr);
     {
         IoThreadPause pause(ioThread, [server] {
             RtouCloseMessage(server, nullptr);
@@ -352,17 +376,41 @@ TEST(RelayServerCalls, AnAnswerToAClientThatHasGoneIsReportedAsDropped)
             << "an answer that could not be written was reported as sent";
     }
     EXPECT_EQ(RtouCloseMessage(server, hMessage), 1);
+    ExpectServesOn(server, window.hwnd(), name);
+    EXPECT_EQ(RtouCloseServer(server), 1);
+}
 
-    // The relay serves on.
-    const std::vector<uint8_t> frame = PatternFrame(LMCMD_NOP, LM_REQUEST_SIZE);
-    auto next = std::async(std::launch::async, [&] { return SendFrame(name, frame, nullptr); });
-    ASSERT_TRUE(WaitForPostedMessage(window.hwnd(), WM_LM_REQUEST, &msg, true)) << "no notification after it";
-    hMessage = reinterpret_cast<void*>(reinterpret_cast<const LMNOTIFY*>(msg.lParam)->hMessage);
-    LMRESPONSE response;
-    std::memset(&response, 0, sizeof response);
-    EXPECT_EQ(RtouResponseMessage(server, hMessage, &response, sizeof response), 1);
-    EXPECT_EQ(RtouCloseMessage(server, hMessage), 1);
-    EXPECT_EQ(next.get(), RTOU_OK);
+// A request whose client goes before the window has taken its notification
+// out of the queue is retired: the window's thread finds WM_NULL in its
+// place, whether it looks at it or takes it, and once taken the message is
+// gone (it cannot be closed any more). The relay serves on.
+TEST(RelayServerCalls, ARequestWhoseClientWentBeforeTheWindowTookItIsRetired)
+{
+    const std::wstring name = UniqueName(L"retired");
+    HRTOUSERVER server = RtouInitServerW(name.c_str());
+    ASSERT_NE(server, nullptr);
+    MessageWindow window;
+    ASSERT_EQ(RtouSetWindowCallback(server, window.hwnd(), WM_LM_REQUEST), 1);
+
+    RawPipe client(name);
+    void* hMessage = NotifiedRequest(client, window.hwnd(), false);
+    ASSERT_NE(hMessage, nullptr);
+    client.Close();
+    MSG msg = {};
+    EXPECT_TRUE(qsui::WaitFor(
+        [&] {
+            return PeekMessageW(&msg, window.hwnd(), WM_LM_REQUEST, WM_LM_REQUEST, PM_NOREMOVE) &&
+                   msg.message == WM_NULL;
+        },
+        qsui::kShortWaitMs))
+        << "the notification looked at still reads as message " << msg.message;
+    ASSERT_TRUE(PeekMessageW(&msg, window.hwnd(), WM_LM_REQUEST, WM_LM_REQUEST, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_NULL));
+    EXPECT_EQ(msg.lParam, 0);
+    EXPECT_FALSE(PeekMessageW(&msg, window.hwnd(), WM_LM_REQUEST, WM_LM_REQUEST, PM_NOREMOVE))
+        << "another notification";
+    EXPECT_EQ(RtouCloseMessage(server, hMessage), 0) << "the retired message is still open";
+    ExpectServesOn(server, window.hwnd(), name);
     EXPECT_EQ(RtouCloseServer(server), 1);
 }
 

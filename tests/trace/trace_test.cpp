@@ -1,18 +1,23 @@
 // The monitor's traffic trace through a real monitor started with the
 // trace's variables in its environment: off, on, a name that cannot be a
-// file, and a small bound that makes the file roll over. Every request is
-// answered as without the trace in each case.
+// file, a small bound that makes the file roll over, and readers that hold
+// the file or the older one. Every request is answered as without the
+// trace in each case.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "protocol/lmcommands.h"
 #include "protocol/lmfields.h"
+#include "base/handle.h"
 #include "relay/qsrelay.h"
+#include "support/files.h"
 #include "support/json_reader.h"
 #include "support/text.h"
 #include "support/ui/paths.h"
@@ -28,6 +33,8 @@ namespace {
 
 const wchar_t kTraceVariable[] = L"QSMON_TRACE";
 const wchar_t kMaxBytesVariable[] = L"QSMON_TRACE_MAX_BYTES";
+// A bound that the cases that do not roll over stay well within.
+constexpr uint64_t kLargeBound = 1u << 20;
 
 bool IsFolder(const std::wstring& path)
 {
@@ -288,6 +295,17 @@ LMREQUEST CopiesRequest(int32_t count)
     return copy;
 }
 
+// A monitor tracing to file with the bound given, and nothing of the trace
+// from this process's own environment.
+QsmonProcess::Options TracingTo(const std::wstring& file, uint64_t bound)
+{
+    SetEnvironmentVariableW(kTraceVariable, nullptr);
+    SetEnvironmentVariableW(kMaxBytesVariable, nullptr);
+    QsmonProcess::Options options;
+    options.environment = {{kTraceVariable, file}, {kMaxBytesVariable, std::to_wstring(bound)}};
+    return options;
+}
+
 // Two monitors write one trace file, taking turns with the requests, with a
 // bound small enough that it rolls over several times: every line stays
 // whole, the newest lines of both are kept, and they stay in the order the
@@ -297,12 +315,8 @@ TEST(SharedTrace, TwoMonitorsKeepOneOrderAcrossRollovers)
     TempFolder folder(L"qsmon-trace");
     const std::wstring file = folder.Path() + L"\\shared.jsonl";
     const uint64_t bound = 1024;
-    SetEnvironmentVariableW(kTraceVariable, nullptr);
-    SetEnvironmentVariableW(kMaxBytesVariable, nullptr);
-    QsmonProcess::Options options;
-    options.environment = {{kTraceVariable, file}, {kMaxBytesVariable, std::to_wstring(bound)}};
-    QsmonProcess first(options);
-    QsmonProcess second(options);
+    QsmonProcess first(TracingTo(file, bound));
+    QsmonProcess second(TracingTo(file, bound));
     ASSERT_TRUE(Succeeded(first.Start()));
     ASSERT_TRUE(Succeeded(second.Start()));
 
@@ -358,5 +372,248 @@ TEST(TraceShortWrite, ALinePartlyWrittenIsTakenBack)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(Integer(lines.back(), "cmd"), LMCMD_SHUTDOWN);
 }
+
+// ---------------------------------------------------------------------------
+// The trace under a reader.
+
+// A reader of a trace file, open while the object lives.
+class TraceReader {
+public:
+    TraceReader(const std::wstring& path, DWORD share)
+        : m_file(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr))
+    {
+    }
+    bool IsOpen() const { return static_cast<bool>(m_file); }
+    // What the file holds past what was read before, appended to *text.
+    void ReadOn(std::string* text)
+    {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(m_file.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+            text->append(buffer, got);
+    }
+    void Close() { m_file.Close(); }
+
+private:
+    CHandle m_file;
+};
+
+// How a reader shares the file it reads: one that follows the file as it
+// grows (tail -f) lets others write it; an editor that holds it may not.
+constexpr DWORD kFollowerShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kEditorShare = FILE_SHARE_READ;
+
+size_t CountLines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// A reader that follows the file while the monitor writes it reads every
+// line whole, each soon after its request was answered, and the file keeps
+// every line: the reader disturbs nothing.
+TEST(TraceUnderAReader, AFollowerReadsEveryLineAsItComes)
+{
+    TempFolder folder(L"qsmon-trace");
+    const std::wstring file = folder.Path() + L"\\followed.jsonl";
+    QsmonProcess monitor(TracingTo(file, kLargeBound));
+    ASSERT_TRUE(Succeeded(monitor.Start()));
+    ASSERT_TRUE(WaitFor([&] { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; }, kShortWaitMs));
+    TraceReader follower(file, kFollowerShare);
+    ASSERT_TRUE(follower.IsOpen()) << LastErrorText();
+    std::string followed;
+    constexpr int kRequests = 20;
+    for (int i = 0; i < kRequests; ++i) {
+        const size_t before = CountLines(followed);
+        ASSERT_TRUE(monitor.Send(CopiesRequest(i)).Arrived()) << "request " << i;
+        EXPECT_TRUE(WaitFor([&] { follower.ReadOn(&followed); return CountLines(followed) > before; }, kShortWaitMs))
+            << "the line of request " << i << " never reached the reader";
+    }
+    ASSERT_TRUE(Succeeded(monitor.Shutdown()));
+    follower.ReadOn(&followed);
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(file, &kept));
+    EXPECT_EQ(followed, kept) << "the reader read what the file keeps";
+    bool hasOlder = false;
+    const std::vector<int64_t> counts = CopiesCounts(ReadTrace(file, kLargeBound, &hasOlder));
+    std::vector<int64_t> expected;
+    for (int i = 0; i < kRequests; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(counts, expected);
+}
+
+// A reader that holds the file without sharing it for writing (an editor),
+// from before the monitor's first request or once it has written lines:
+// the lines of the requests served meanwhile cannot be written and are
+// dropped, the trace stays on, and the first line written once the reader
+// has let go says how many were dropped, which is the gap the file shows.
+
+struct EditorCase {
+    const char* name;
+    bool fromTheStart;  // the file is there and held before the monitor starts
+};
+
+const EditorCase kEditorCases[] = {
+    {"from_the_start", true},
+    {"after_some_lines", false},
+};
+
+void PrintTo(const EditorCase& c, std::ostream* out) { *out << c.name; }
+
+class HeldByAnEditor : public ::testing::TestWithParam<EditorCase> {};
+
+TEST_P(HeldByAnEditor, LinesKeptOutAreCountedInTheNextLine)
+{
+    const EditorCase& c = GetParam();
+    TempFolder folder(L"qsmon-trace");
+    const std::wstring file = folder.Path() + L"\\edited.jsonl";
+    std::unique_ptr<TraceReader> editor;
+    // Opened once the monitor is done with its last line: the editor does
+    // not share the file with a writer.
+    const auto hold = [&] {
+        return WaitFor([&] { editor = std::make_unique<TraceReader>(file, kEditorShare); return editor->IsOpen(); },
+                       kShortWaitMs);
+    };
+    if (c.fromTheStart) {
+        ASSERT_TRUE(WriteWholeFile(file, std::string()));
+        ASSERT_TRUE(hold()) << LastErrorText();
+    }
+    QsmonProcess monitor(TracingTo(file, kLargeBound));
+    ASSERT_TRUE(Succeeded(monitor.Start()));
+    int next = 0;
+    if (!c.fromTheStart) {
+        for (; next < 3; ++next)
+            ASSERT_TRUE(monitor.Send(CopiesRequest(next)).Arrived()) << "request " << next;
+        ASSERT_TRUE(hold()) << LastErrorText();
+    }
+    const int firstHeld = next;
+    for (const int end = next + 3; next < end; ++next)
+        ASSERT_TRUE(monitor.Send(CopiesRequest(next)).Arrived()) << "request " << next << " beside the editor";
+    editor.reset();
+    for (const int end = next + 3; next < end; ++next)
+        ASSERT_TRUE(monitor.Send(CopiesRequest(next)).Arrived()) << "request " << next;
+    ASSERT_TRUE(Succeeded(monitor.Shutdown()));
+
+    bool hasOlder = false;
+    const std::vector<JsonValue> lines = ReadTrace(file, kLargeBound, &hasOlder);
+    int64_t expected = 0;
+    int64_t gaps = 0;
+    bool first = true;
+    for (const JsonValue& line : lines) {
+        const JsonValue* request = line.Find("request");
+        if (Integer(line, "cmd") != LMCMD_SETCOPIES || !request)
+            continue;
+        const int64_t count = Integer(*request, "nWParam");
+        const JsonValue* said = line.Find("dropped");
+        const int64_t dropped = said && said->isInteger ? said->integer : 0;
+        if (first && c.fromTheStart)  // the monitor's first requests (command 8) were dropped too
+            EXPECT_GT(dropped, count - expected) << "the first line written";
+        else
+            EXPECT_EQ(dropped, count - expected) << "the line of request " << count;
+        gaps += count - expected;
+        expected = count + 1;
+        first = false;
+    }
+    EXPECT_EQ(expected, next) << "the last request's line";
+    EXPECT_GE(gaps, 2) << "the lines of the requests from " << firstHeld << " served beside the editor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldByAnEditor, ::testing::ValuesIn(kEditorCases),
+                         [](const ::testing::TestParamInfo<EditorCase>& info) { return info.param.name; });
+
+// The copies count of the file's last line, or -1 when it is no whole line
+// of command 14.
+int64_t LastCopiesCount(const std::wstring& file)
+{
+    std::string text;
+    if (!ReadWholeFile(file, &text) || text.size() < 2 || text.back() != '\n')
+        return -1;
+    const size_t end = text.rfind('\n', text.size() - 2);
+    JsonValue last;
+    if (!ParseJson(text.substr(end == std::string::npos ? 0 : end + 1), &last))
+        return -1;
+    const std::vector<int64_t> counts = CopiesCounts({last});
+    return counts.empty() ? -1 : counts.back();
+}
+
+// A rollover that cannot replace FILE.1: the file itself is followed by a
+// reader that does not share it for renaming, or FILE.1 is held by a reader,
+// or it is read-only. The file is begun anew instead: it never grows past
+// the bound, FILE.1 stays as it was, and the first line of the new file
+// says that it was begun anew. The lines of the last requests are there,
+// without a gap.
+
+enum class Blocker { FollowedFile, HeldOlder, ReadOnlyOlder };
+
+struct BlockedCase {
+    const char* name;
+    Blocker blocker;
+};
+
+const BlockedCase kBlockedCases[] = {
+    {"file_followed", Blocker::FollowedFile},
+    {"older_held", Blocker::HeldOlder},
+    {"older_read_only", Blocker::ReadOnlyOlder},
+};
+
+void PrintTo(const BlockedCase& c, std::ostream* out) { *out << c.name; }
+
+class BlockedRollover : public ::testing::TestWithParam<BlockedCase> {};
+
+TEST_P(BlockedRollover, KeepsTheBoundAndSaysSo)
+{
+    const BlockedCase& c = GetParam();
+    TempFolder folder(L"qsmon-trace");
+    const std::wstring file = folder.Path() + L"\\blocked.jsonl";
+    const std::wstring older = file + L".1";
+    const std::string olderText = "{\"cmd\":8,\"before\":true}\n";
+    std::unique_ptr<TraceReader> reader;
+    if (c.blocker != Blocker::FollowedFile) {
+        ASSERT_TRUE(WriteWholeFile(older, olderText));
+        if (c.blocker == Blocker::HeldOlder) {
+            reader = std::make_unique<TraceReader>(older, kEditorShare);
+            ASSERT_TRUE(reader->IsOpen()) << LastErrorText();
+        } else {
+            ASSERT_TRUE(SetFileAttributesW(older.c_str(), FILE_ATTRIBUTE_READONLY)) << LastErrorText();
+        }
+    }
+    constexpr uint64_t kBound = 1024;
+    QsmonProcess monitor(TracingTo(file, kBound));
+    ASSERT_TRUE(Succeeded(monitor.Start()));
+    if (c.blocker == Blocker::FollowedFile) {
+        ASSERT_TRUE(WaitFor([&] { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; }, kShortWaitMs));
+        reader = std::make_unique<TraceReader>(file, kFollowerShare);
+        ASSERT_TRUE(reader->IsOpen()) << LastErrorText();
+    }
+    constexpr int kRequests = 40;
+    for (int i = 0; i < kRequests; ++i)
+        ASSERT_TRUE(monitor.Send(CopiesRequest(i)).Arrived()) << "request " << i;
+    // A line is written once its answer has gone.
+    ASSERT_TRUE(WaitFor([&] { return LastCopiesCount(file) == kRequests - 1; }, kShortWaitMs))
+        << "the line of the last request";
+
+    bool hasOlder = false;
+    const std::vector<JsonValue> lines = ReadTrace(file, kBound, &hasOlder);
+    ASSERT_FALSE(HasFailure()) << "the trace files are not whole lines of JSON within the bound";
+    // The current file begins after the older one's single line.
+    const size_t first = c.blocker == Blocker::FollowedFile ? 0 : 1;
+    ASSERT_GT(lines.size(), first);
+    const JsonValue* restarted = lines[first].Find("restarted");
+    EXPECT_TRUE(restarted && restarted->kind == JsonValue::Kind::Bool && restarted->boolean)
+        << "the first line of the file begun anew does not say so";
+    const std::vector<int64_t> counts =
+        CopiesCounts(std::vector<JsonValue>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()));
+    std::vector<int64_t> expected;
+    for (int64_t i = kRequests - static_cast<int64_t>(counts.size()); i < kRequests; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(counts, expected);
+
+    ASSERT_TRUE(Succeeded(monitor.Shutdown()));
+    reader.reset();
+    ReadTrace(file, kBound, &hasOlder);
+    std::string olderNow;
+    EXPECT_EQ(ReadWholeFile(older, &olderNow), c.blocker != Blocker::FollowedFile);
+    EXPECT_EQ(olderNow, c.blocker == Blocker::FollowedFile ? "" : olderText) << "FILE.1 was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlockedRollover, ::testing::ValuesIn(kBlockedCases),
+                         [](const ::testing::TestParamInfo<BlockedCase>& info) { return info.param.name; });
 
 }  // namespace
