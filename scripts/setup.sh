@@ -4,7 +4,11 @@
 # a few seconds and says nothing. Runs as root (or through sudo when that is
 # available).
 #
-#   bash scripts/setup.sh [--i686-only]
+#   bash scripts/setup.sh [--i686-only | --coverage]
+#
+# --coverage installs what scripts/coverage.sh needs besides (gcovr), and
+# leaves the standard profile's Wine alone: the report is of the extended
+# profile, and the test command does not pay for it.
 #
 # The extended profile (x86_64) runs on the host's 64-bit Wine. The standard
 # profile (i686) runs on the Wine of a Debian sid chroot shared by every
@@ -14,7 +18,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 i686_only=0
-[ "${1:-}" = --i686-only ] && i686_only=1
+coverage=0
+case "${1:-}" in
+--i686-only) i686_only=1 ;;
+--coverage) coverage=1 ;;
+"") ;;
+*) echo "setup: unknown option $1 (--i686-only or --coverage)" >&2; exit 2 ;;
+esac
 
 packages=(
     cmake make ccache
@@ -30,6 +40,7 @@ packages=(
     python3
     debootstrap
 )
+[ "$coverage" = 0 ] || packages+=(gcovr)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -53,5 +64,6 @@ if [ "$i686_only" = 0 ]; then
     fi
 fi
 
+[ "$coverage" = 0 ] || exit 0
 # The standard profile's Wine: a chroot of its own, provisioned once per machine.
 $SUDO env QS_ROOT="$root" bash -c 'source "$1/scripts/wine-i686.sh" && qs_i686_provision' _ "$root"
