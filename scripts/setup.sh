@@ -4,11 +4,14 @@
 # a few seconds and says nothing. Runs as root (or through sudo when that is
 # available).
 #
-#   bash scripts/setup.sh [--i686-only | --no-i686-wine] [--help]
+#   bash scripts/setup.sh [--i686-only | --no-i686-wine | --coverage] [--help]
 #
 #   --i686-only     only the standard profile's Wine (the chroot below)
 #   --no-i686-wine  everything but it: enough to build both profiles and to
 #                   run the extended one
+#   --coverage      as --no-i686-wine, and what scripts/coverage.sh needs
+#                   besides (gcovr): the report is of the extended profile,
+#                   and the test command does not pay for it
 #
 # The extended profile (x86_64) runs on the host's 64-bit Wine. The standard
 # profile (i686) runs on the Wine of a Debian sid chroot shared by every
@@ -21,15 +24,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 source "$root/scripts/options.sh"
 i686_only=0
+coverage=0
 i686_wine=1
 setup_option() {
     case "$1" in
     --i686-only) i686_only=1 ;;
     --no-i686-wine) i686_wine=0 ;;
+    --coverage) coverage=1 i686_wine=0 ;;
     esac
 }
-qs_read_options setup "--i686-only --no-i686-wine" setup_option "$@"
-[ "$i686_only$i686_wine" != 10 ] || qs_option_error "--i686-only does not go with --no-i686-wine"
+qs_read_options setup "--i686-only --no-i686-wine --coverage" setup_option "$@"
+[ "$i686_only$i686_wine" != 10 ] || qs_option_error "--i686-only does not go with --no-i686-wine or --coverage"
 
 packages=(
     cmake make ccache
@@ -48,6 +53,7 @@ packages=(
     debootstrap
     osslsigncode openssl pkgconf
 )
+[ "$coverage" = 0 ] || packages+=(gcovr)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then

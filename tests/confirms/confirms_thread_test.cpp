@@ -7,90 +7,23 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "app/lmuiapp.h"
-#include "app/mainwnd.h"
-#include "dialogs/dialoghooks.h"
-#include "dialogs/lmdialog.h"
 #include "dialogs/printchecks.h"
 #include "dialogs/reprintconfirm.h"
 #include "framework/winthread.h"
-
-// The test program's one application object.
-CLMUIApp g_testApp;
+#include "inprocess/session_test.h"
+#include "protocol/lmproto.h"
+#include "support/ui/wait.h"
+#include "uiharness/sequence.h"
 
 namespace {
 
 constexpr bool kCarriesCheckTemplates = QS_TEST_CARRIES_CHECK_TEMPLATES != 0;
-
-// One beep, with the caption of the beeping thread's dialog at that moment.
-struct BeepRecord {
-    UINT uType;
-    DWORD threadId;
-    std::wstring caption;
-};
-
-std::mutex g_recordLock;
-std::vector<BeepRecord> g_beeps;
-std::vector<HWND> g_forced;
-
-BOOL CALLBACK FindDialogCaption(HWND hwnd, LPARAM lParam)
-{
-    wchar_t className[16] = {};
-    if (GetClassNameW(hwnd, className, 16) && lstrcmpW(className, L"#32770") == 0) {
-        wchar_t text[260] = {};
-        GetWindowTextW(hwnd, text, 260);
-        *reinterpret_cast<std::wstring*>(lParam) = text;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL WINAPI RecordBeep(UINT uType)
-{
-    BeepRecord beep{uType, GetCurrentThreadId(), std::wstring()};
-    EnumThreadWindows(beep.threadId, FindDialogCaption, reinterpret_cast<LPARAM>(&beep.caption));
-    std::lock_guard<std::mutex> lock(g_recordLock);
-    g_beeps.push_back(beep);
-    return TRUE;
-}
-
-void RecordForced(HWND hwnd, UINT, ForegroundTechnique)
-{
-    std::lock_guard<std::mutex> lock(g_recordLock);
-    g_forced.push_back(hwnd);
-}
-
-std::vector<BeepRecord> Beeps()
-{
-    std::lock_guard<std::mutex> lock(g_recordLock);
-    return g_beeps;
-}
-
-size_t ForcedCount()
-{
-    std::lock_guard<std::mutex> lock(g_recordLock);
-    return g_forced.size();
-}
-
-// Polls pred every 5 ms until it holds or timeoutMs has passed.
-template <class Pred>
-bool WaitFor(Pred pred, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!pred()) {
-        if (GetTickCount64() >= deadline)
-            return pred();
-        Sleep(5);
-    }
-    return true;
-}
 
 enum class Kind { CheckDialog, ResumeDialog };
 
@@ -108,33 +41,7 @@ const ThreadCase kThreadCases[] = {
     {"Resume", ReprintConfirmThreadProc, Kind::ResumeDialog, true, 0u},
 };
 
-// A fresh session (no relay server, no window) as the application's main
-// window, and the recorders in place.
-class ConfirmThread : public ::testing::TestWithParam<ThreadCase> {
-protected:
-    void SetUp() override
-    {
-        m_session.reset(new CMainWnd(L""));
-        g_testApp.SetMainWnd(m_session.get());
-        {
-            std::lock_guard<std::mutex> lock(g_recordLock);
-            g_beeps.clear();
-            g_forced.clear();
-        }
-        SetDialogBeep(&RecordBeep);
-        SetHookActionObserver(&RecordForced);
-    }
-
-    void TearDown() override
-    {
-        SetHookActionObserver(nullptr);
-        SetDialogBeep(nullptr);
-        g_testApp.SetMainWnd(nullptr);
-        m_session.reset();
-    }
-
-    std::unique_ptr<CMainWnd> m_session;
-};
+class ConfirmThread : public SessionTest, public ::testing::WithParamInterface<ThreadCase> {};
 
 }  // namespace
 
@@ -154,28 +61,30 @@ TEST_P(ConfirmThread, BeepsAsItOpensOrNotAtAll)
     const ULONGLONG start = GetTickCount64();
     std::unique_ptr<CWinThread> thread = AfxBeginThread(c.pfnThreadProc, m_session.get());
     ASSERT_TRUE(thread);
+    // What the dialog's thread does, in order: a dialog that is shown is
+    // forced to the foreground once its caption is set (message 1127), and
+    // then, if it beeps, sounds the simple beep once, in front, with its
+    // caption set. One that cannot be created does nothing of the kind.
+    std::vector<ExpectedEvent> expected;
     if (c.shown) {
         HWND dialog = nullptr;
-        ASSERT_TRUE(WaitFor(
+        ASSERT_TRUE(qsui::WaitFor(
             [&] {
                 dialog = FindWindowW(L"#32770", title.c_str());
                 return dialog && IsWindowVisible(dialog);
             },
-            5000));
-        // The dialog is shown when the foreground hook sees message 1127;
-        // the beep follows.
-        ASSERT_TRUE(WaitFor([&] { return Beeps().size() >= c.beeps; }, 5000));
-        for (const BeepRecord& beep : Beeps()) {
-            EXPECT_EQ(0xFFFFFFFFu, beep.uType) << "the simple beep";
-            EXPECT_EQ(thread->m_nThreadID, beep.threadId);
-            EXPECT_EQ(title, beep.caption) << "the beep comes once the caption is set";
-        }
+            qsui::kShortWaitMs));
+        expected.push_back(Forced(dialog, WM_LM_INITIALISED, ForegroundTechnique::AttachInput));
+        if (c.beeps)
+            expected.push_back(Beeped(dialog, thread->m_nThreadID, title));
+        ASSERT_TRUE(qsui::WaitFor([&] { return RecordedEvents().size() >= expected.size(); }, qsui::kShortWaitMs));
         ASSERT_TRUE(PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0));
     }
     ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), thread->Wait(15000));
     const ULONGLONG elapsed = GetTickCount64() - start;
 
-    EXPECT_EQ(c.beeps, Beeps().size()) << "beeps in all";
+    EXPECT_TRUE(IsSequence(RecordedEvents(), expected));
+    EXPECT_EQ(c.beeps, RecordedBeeps()) << "beeps in all";
     if (c.kind == Kind::ResumeDialog) {
         EXPECT_EQ(2, m_session->m_nReprintAnswer);
         return;
@@ -183,13 +92,11 @@ TEST_P(ConfirmThread, BeepsAsItOpensOrNotAtAll)
     if (c.shown) {
         EXPECT_EQ(IDCANCEL, m_session->m_nDlgResult);
         EXPECT_EQ(0, m_session->m_nDlgCheck);
-        EXPECT_EQ(1u, ForcedCount()) << "forced to the foreground once";
     } else {
         std::printf("[ figures ] %s without its template: five tries took %llu ms\n", c.name, elapsed);
         EXPECT_EQ(-1, m_session->m_nDlgResult);
         EXPECT_EQ(0, m_session->m_nDlgCheck);
         EXPECT_GE(elapsed, 5u * 500u - 100u) << "a pause of 500 ms after each of five tries";
-        EXPECT_EQ(0u, ForcedCount()) << "no window reached the foreground hook";
     }
 }
 

@@ -59,7 +59,7 @@ TEST_P(ConfirmTries, ShowTheDialogOnceOrGiveMinusOneAfterFiveTries)
         ASSERT_TRUE(m_session->Attach(hForeground));
     }
     ASSERT_NE(hForeground, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == hForeground; }));
+    ASSERT_TRUE(qsui::WaitFor([&] { return GetForegroundWindow() == hForeground; }, qsui::kWindowWaitMs));
 
     std::vector<HWND> owners;
     int created = -1;
@@ -94,10 +94,10 @@ TEST_P(ConfirmTries, ShowTheDialogOnceOrGiveMinusOneAfterFiveTries)
         EXPECT_GE(elapsed, 5u * 500u - 100u) << "a pause of 500 ms after every failed try";
         if (c.nIDTemplate == IDD_TEST_MISSING) {
             EXPECT_EQ(created, 0) << "a missing template creates no window";
-            EXPECT_TRUE(LoggedHookActions().empty());
+            EXPECT_TRUE(RecordedEvents().empty());
         }
     } else {
-        EXPECT_EQ(LoggedHookActions().size(), 1u) << "the dialog was shown and forced once";
+        EXPECT_EQ(RecordedEvents().size(), 1u) << "the dialog was shown and forced once";
     }
 }
 

@@ -1,29 +1,9 @@
 #include "dialog_fixtures.h"
 
-#include <ostream>
-
-#include "base/lock.h"
+#include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
-#include "dialogs/hookslot.h"
-
-CLMUIApp g_testApp;
 
 namespace {
-
-CLock g_logLock;
-std::vector<HookAction> g_log;
-
-void RecordHookAction(HWND hwnd, UINT message, ForegroundTechnique technique)
-{
-    CLockGuard lock(g_logLock);
-    g_log.push_back({hwnd, message, technique});
-}
-
-void ResetHookLog()
-{
-    CLockGuard lock(g_logLock);
-    g_log.clear();
-}
 
 thread_local int t_created = 0;
 
@@ -77,49 +57,11 @@ BOOL CALLBACK FindByCaption(HWND hwnd, LPARAM lParam)
 
 }  // namespace
 
-bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs)
-{
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-        if (pred())
-            return true;
-        if (GetTickCount64() >= end)
-            return false;
-        Sleep(10);
-    }
-}
-
 HWND FindProcessWindow(const std::wstring& caption)
 {
     FindData data{&caption, nullptr};
     EnumWindows(&FindByCaption, reinterpret_cast<LPARAM>(&data));
     return data.found;
-}
-
-bool IsTopmost(HWND hwnd)
-{
-    return (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-}
-
-void PrintTo(const HookAction& a, std::ostream* os)
-{
-    *os << "{hwnd " << a.hwnd << ", message " << a.message << ", "
-        << (a.technique == ForegroundTechnique::Plain ? "plain" : "attach-input") << "}";
-}
-
-std::vector<HookAction> LoggedHookActions()
-{
-    CLockGuard lock(g_logLock);
-    return g_log;
-}
-
-std::vector<HookAction> LoggedHookActionsFor(HWND hwnd)
-{
-    std::vector<HookAction> out;
-    for (const HookAction& a : LoggedHookActions())
-        if (a.hwnd == hwnd)
-            out.push_back(a);
-    return out;
 }
 
 CCreationCounter::CCreationCounter() : m_hHook(SetWindowsHookExW(WH_CBT, &CountCreations, nullptr, GetCurrentThreadId()))
@@ -182,7 +124,7 @@ CForeignWindow::CForeignWindow(const wchar_t* caption)
 
 CForeignWindow::~CForeignWindow()
 {
-    WaitFor([this] { return PostThreadMessageW(m_threadId, WM_QUIT, 0, 0) != FALSE; });
+    qsui::WaitFor([this] { return PostThreadMessageW(m_threadId, WM_QUIT, 0, 0) != FALSE; }, qsui::kWindowWaitMs);
     m_thread.reset();
 }
 
@@ -268,20 +210,4 @@ bool COpenDialogThread::End()
 {
     PostMessageW(dlg.m_hOpened, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return thread.WaitEnded(10000);
-}
-
-void SessionTest::SetUp()
-{
-    m_session.reset(new CMainWnd(L""));
-    g_testApp.SetMainWnd(m_session.get());
-    ResetHookLog();
-    SetHookActionObserver(&RecordHookAction);
-}
-
-void SessionTest::TearDown()
-{
-    EXPECT_EQ(GetDialogHook(), nullptr) << "the hook slot is empty once every dialog thread has ended";
-    SetHookActionObserver(nullptr);
-    g_testApp.SetMainWnd(nullptr);
-    m_session.reset();
 }

@@ -1,7 +1,7 @@
-// What the in-process tests of the dialog machinery share: the test
-// program's application object and session, a probe dialog that records what
-// it meets and ends itself as told, a log of the foreground hooks' actions,
-// and waits with a time limit.
+// What the in-process tests of the dialog machinery share besides the
+// session fixture (inprocess/session_test.h): a probe dialog that records
+// what it meets and ends itself as told, windows of this process to be in
+// the foreground, and threads to run them on.
 #pragma once
 
 #include <windows.h>
@@ -11,45 +11,19 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "app/lmuiapp.h"
-#include "app/mainwnd.h"
 #include "base/handle.h"
-#include "dialogs/dialoghooks.h"
 #include "dialogs/lmdialog.h"
 #include "framework/button.h"
 #include "framework/static.h"
 #include "framework/winthread.h"
+#include "inprocess/session_test.h"
+#include "support/ui/wait.h"
 #include "test_dialog_ids.h"
-
-// The test program's one application object.
-extern CLMUIApp g_testApp;
-
-// Polls pred every 10 ms until it holds or timeoutMs has passed.
-bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 10000);
 
 // A visible top-level window of this process with exactly this caption, or
 // null.
 HWND FindProcessWindow(const std::wstring& caption);
-
-bool IsTopmost(HWND hwnd);
-
-// One action of a foreground hook.
-struct HookAction {
-    HWND hwnd;
-    UINT message;
-    ForegroundTechnique technique;
-    bool operator==(const HookAction& o) const
-    {
-        return hwnd == o.hwnd && message == o.message && technique == o.technique;
-    }
-};
-void PrintTo(const HookAction& a, std::ostream* os);
-
-// The actions logged since the last reset (SessionTest resets it).
-std::vector<HookAction> LoggedHookActions();
-std::vector<HookAction> LoggedHookActionsFor(HWND hwnd);
 
 // Counts the windows created on the thread that builds it, for its scope.
 class CCreationCounter {
@@ -166,15 +140,4 @@ public:
 
     CProbeDialog dlg;
     CTestThread thread;
-};
-
-// Each test gets a fresh session (a CMainWnd without relay server or window)
-// as the application's main window, an empty hook-action log, and the hook
-// slot empty at its end.
-class SessionTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    std::unique_ptr<CMainWnd> m_session;
 };

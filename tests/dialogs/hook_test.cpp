@@ -11,6 +11,7 @@
 #include "dialogs/dialogthread.h"
 #include "dialogs/hookslot.h"
 #include "protocol/lmproto.h"
+#include "uiharness/sequence.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ TEST_P(HookActions, ActOnTheMessagesWhoseWindowTextIsTheTitle)
     }
     ASSERT_EQ(result, IDOK);
 
-    std::vector<HookAction> expected;
+    std::vector<ExpectedEvent> expected;
     for (const auto& e : c.expected)
-        expected.push_back({dlg.m_hOpened, e.first, e.second});
-    EXPECT_EQ(LoggedHookActions(), expected);
+        expected.push_back(Forced(dlg.m_hOpened, e.first, e.second));
+    EXPECT_TRUE(IsSequence(RecordedEvents(), expected));
 
     bool actedAtInitDialog = !c.expected.empty() && c.expected.front().first == WM_INITDIALOG;
     EXPECT_EQ(dlg.m_bTopmostAtInitDialog, actedAtInitDialog) << "the hook runs before the dialog procedure";
@@ -121,15 +122,15 @@ TEST_P(HookSlotOverlap, AThreadThatEndsRemovesOnlyItsOwnHook)
     const HHOOK hLaterHook = GetDialogHook();
     EXPECT_NE(hLaterHook, nullptr);
 
-    std::vector<HookAction> earlierExpected{{hEarlier, WM_LM_INITIALISED, kAttach}};
-    std::vector<HookAction> laterExpected{{hLater, WM_LM_INITIALISED, kAttach}};
-    EXPECT_EQ(LoggedHookActionsFor(hEarlier), earlierExpected);
-    EXPECT_EQ(LoggedHookActionsFor(hLater), laterExpected);
+    std::vector<ExpectedEvent> earlierExpected{Forced(hEarlier, WM_LM_INITIALISED, kAttach)};
+    std::vector<ExpectedEvent> laterExpected{Forced(hLater, WM_LM_INITIALISED, kAttach)};
+    EXPECT_TRUE(IsSequence(RecordedEventsFor(hEarlier), earlierExpected));
+    EXPECT_TRUE(IsSequence(RecordedEventsFor(hLater), laterExpected));
 
     // The earlier thread's hook is gone: its window is no longer forced.
     m_session->SetTitle(L"较早");
     SendMessageW(hEarlier, WM_LM_INITIALISED, 0, 0);
-    EXPECT_EQ(LoggedHookActionsFor(hEarlier), earlierExpected);
+    EXPECT_TRUE(IsSequence(RecordedEventsFor(hEarlier), earlierExpected));
 
     const bool earlierEndsFirst = GetParam().earlierEndsFirst;
     COpenDialogThread& first = earlierEndsFirst ? earlier : later;
@@ -143,10 +144,10 @@ TEST_P(HookSlotOverlap, AThreadThatEndsRemovesOnlyItsOwnHook)
     HWND hRemaining = second.dlg.m_hOpened;
     m_session->SetTitle(second.dlg.m_strTitle);
     SendMessageW(hRemaining, WM_LM_INITIALISED, 0, 0);
-    std::vector<HookAction> remainingExpected = earlierEndsFirst ? laterExpected : earlierExpected;
+    std::vector<ExpectedEvent> remainingExpected = earlierEndsFirst ? laterExpected : earlierExpected;
     if (earlierEndsFirst)
-        remainingExpected.push_back({hLater, WM_LM_INITIALISED, kAttach});
-    EXPECT_EQ(LoggedHookActionsFor(hRemaining), remainingExpected);
+        remainingExpected.push_back(Forced(hLater, WM_LM_INITIALISED, kAttach));
+    EXPECT_TRUE(IsSequence(RecordedEventsFor(hRemaining), remainingExpected));
 
     ASSERT_TRUE(second.End());
     EXPECT_EQ(GetDialogHook(), nullptr);

@@ -35,7 +35,8 @@ struct Operator {
         : m_caption(std::move(caption)),
           m_button(button),
           m_thread([this] {
-              found = WaitFor([this] { return (box = FindProcessWindow(m_caption)) != nullptr; });
+              found = qsui::WaitFor([this] { return (box = FindProcessWindow(m_caption)) != nullptr; },
+                                    qsui::kWindowWaitMs);
               if (!found)
                   return;
               owner = GetWindow(box, GW_OWNER);
@@ -90,8 +91,9 @@ TEST_P(MessageBoxes, AnswerWithTheButtonPressed)
     // Forced once, as the box got its caption: at WM_INITDIALOG where the
     // platform creates the box with it, at its first WM_SETTEXT where the
     // box sets it while it initialises (Wine).
-    const std::vector<HookAction> actions = LoggedHookActions();
+    const std::vector<DialogEvent> actions = RecordedEvents();
     ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].kind, DialogEvent::Forced);
     EXPECT_EQ(actions[0].hwnd, op.box);
     EXPECT_EQ(actions[0].technique, c.technique);
     EXPECT_TRUE(actions[0].message == WM_INITDIALOG || actions[0].message == WM_SETTEXT) << actions[0].message;
@@ -153,7 +155,7 @@ TEST_P(MessageBoxOwner, FollowsTheForegroundRule)
         ASSERT_TRUE(m_session->Attach(hForeground));
     }
     if (hForeground) {
-        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == hForeground; }));
+        ASSERT_TRUE(qsui::WaitFor([&] { return GetForegroundWindow() == hForeground; }, qsui::kWindowWaitMs));
     }
 
     const CHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -211,7 +213,7 @@ TEST_F(SessionTest, AMessageBoxWhileANoticeIsUpLeavesTheSlotEmpty)
     // The notice is no longer hooked.
     m_session->SetTitle(L"正在传送标签带");
     SendMessageW(hNotice, WM_LM_INITIALISED, 0, 0);
-    EXPECT_EQ(LoggedHookActionsFor(hNotice).size(), 1u);
+    EXPECT_EQ(RecordedEventsFor(hNotice).size(), 1u);
 
     ASSERT_TRUE(notice.End());
     EXPECT_EQ(GetDialogHook(), nullptr);

@@ -17,6 +17,7 @@
 #include "dialog_fixtures.h"
 #include "dialogs/branches/notice_branches.h"
 #include "protocol/lmproto.h"
+#include "uiharness/sequence.h"
 
 namespace {
 
@@ -67,10 +68,12 @@ TEST_P(NoticeForeground, TechniqueOfTheNoticeKind)
     ASSERT_EQ(result, 1);
 
     HWND notice = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (notice = FindProcessWindow(title)) != nullptr; })) << "no notice shown";
-    ASSERT_TRUE(WaitFor([&] { return !LoggedHookActionsFor(notice).empty(); })) << "the hook never acted";
-    const std::vector<HookAction> expected{{notice, WM_LM_INITIALISED, c.technique}};
-    EXPECT_EQ(LoggedHookActionsFor(notice), expected);
+    ASSERT_TRUE(qsui::WaitFor([&] { return (notice = FindProcessWindow(title)) != nullptr; }, qsui::kWindowWaitMs))
+        << "no notice shown";
+    ASSERT_TRUE(qsui::WaitFor([&] { return !RecordedEventsFor(notice).empty(); }, qsui::kWindowWaitMs))
+        << "the hook never acted";
+    const ExpectedEvent expected[] = {Forced(notice, WM_LM_INITIALISED, c.technique)};
+    EXPECT_TRUE(IsSequence(RecordedEventsFor(notice), expected));
     EXPECT_TRUE(IsTopmost(notice));
 
     if (c.feedNotice)

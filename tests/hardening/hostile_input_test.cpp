@@ -24,8 +24,8 @@
 #include "hardening/load_run.h"
 #include "hardening/relay_log.h"
 #include "hardening/request_mix.h"
-#include "protocol/lmcommands.h"
 #include "protocol/lmframe.h"
+#include "protocol/lmproto.h"
 #include "resources/resource.h"
 #include "uiharness/gtest_support.h"
 #include "support/ui/operator_action.h"
@@ -171,83 +171,128 @@ std::wstring CodePrefix(int32_t code)
 // its field and every integer is 0x5A5A5A5A), each title led by its code.
 // Codes without a branch also with the payload all 0x00 and all 0xFF.
 
+// What a code answers to that request, written out here rather than read
+// from the monitor's command table, so that a wrong entry there shows.
+enum class Rule {
+    MessageBox,     // the box shows; the answer is the button pressed
+    Question,       // the question shows; Cancel answers IDCANCEL
+    CheckQuestion,  // without its template (the usual build) five tries, then -1;
+                    // a build that carries it shows the question
+    Identity,       // the computer and the user
+    Status0,        // nStatus 0: no viewer has run, no printing dialog cancelled
+    Status1,        // nStatus 1: no viewer has run, so it counts as closed
+    Plain0,         // nResult 0 alone: a path that fills its field has lost its end
+    Plain1,         // acts at once, nResult 1 alone
+    Printing,       // nResult 1 alone, and the printing dialog opens
+};
+
+struct CodeRule {
+    int32_t code;
+    Rule rule;
+};
+
+// Every code that has a branch but 255, which comes last.
+const CodeRule kCodeRules[] = {
+    {1, Rule::MessageBox},      // message box
+    {2, Rule::Question},        // tape-width confirmation
+    {3, Rule::Plain1},          // feed notice: nParam2 is not 0, so it closes
+    {4, Rule::Identity},        // identity
+    {5, Rule::Printing},        // printing dialog
+    {6, Rule::Plain1},          // Cancel on or off
+    {7, Rule::Status0},         // was Cancel pressed
+    {8, Rule::Plain1},          // no-op
+    {10, Rule::CheckQuestion},  // braille confirmation
+    {11, Rule::CheckQuestion},  // ink-print confirmation
+    {12, Rule::Plain1},         // braille printing notice
+    {13, Rule::Plain1},         // instant printing
+    {14, Rule::Plain1},         // copies
+    {15, Rule::Question},       // resume question
+    {17, Rule::Plain0},         // viewer: open
+    {18, Rule::Plain1},         // viewer: parameters
+    {19, Rule::Status0},        // viewer: status
+    {20, Rule::Plain1},         // viewer: signal
+    {21, Rule::Status1},        // viewer: closed
+    {22, Rule::Plain1},         // cleaning notice: closes, as 3
+    {23, Rule::Question},       // tape-width confirmation with the remaining tape
+    {24, Rule::Printing},       // printing dialog with the middle line
+    {25, Rule::Plain1},         // printing signal
+    {26, Rule::MessageBox},     // message box in front
+};
+
+const CodeRule* FindRule(int32_t code)
+{
+    for (const CodeRule& r : kCodeRules)
+        if (r.code == code)
+            return &r;
+    return nullptr;
+}
+
 TEST_F(HostileInput, EveryCodeFromMinusOneTo300GetsTheAnswerOfItsRules)
 {
     const uint8_t fill = 0x5A;
     for (int32_t code = -1; code <= 300; ++code) {
-        if (code == LMCMD_SHUTDOWN)
+        if (code == 255)
             continue;  // last
         SCOPED_TRACE("code " + std::to_string(code));
         const std::wstring prefix = CodePrefix(code);
         const LMREQUEST request = FilledRequest(code, fill, prefix);
         const std::wstring caption = FilledCaption(request.u.params.szTitle, prefix);
-        const CommandInfo* command = FindCommand(code);
-        if (!command) {
+        const CodeRule* rule = FindRule(code);
+        if (!rule) {
             for (uint8_t unknownFill : {uint8_t(0x00), fill, uint8_t(0xFF)}) {
                 LMREQUEST r = FilledRequest(code, unknownFill);
                 EXPECT_TRUE(Is(qsmon.Send(r), Plain(0))) << "fill " << int(unknownFill);
             }
             continue;
         }
-        // What the command answers with (the command table's layout) says
-        // whether the operator answers it.
-        switch (command->response) {
-        case ResponseLayout::Answer:
-        case ResponseLayout::AnswerIdentity:
-            if (command->request == RequestLayout::MsgBox) {
-                ASSERT_NO_FATAL_FAILURE(ExpectMessageBoxAnswered(request, caption));
-            } else if (code == LMCMD_DAKOKUCHECK || code == LMCMD_SUMIJICHECK) {
-                // Without their templates (the usual build): five tries, then
-                // -1. A build that carries them shows the question.
-                PendingReply pending = qsmon.SendAsync(request);
-                HWND dialog = nullptr;
-                const WindowMatch match = WindowMatch::Caption(qsmon.ProcessId(), caption);
-                ASSERT_TRUE(WaitFor(
-                    [&] {
-                        const std::vector<HWND> found = FindWindows(match);
-                        dialog = found.empty() ? nullptr : found.front();
-                        return dialog || pending.IsDone();
-                    },
-                    kOperatorReplyMs));
-                if (dialog) {
-                    EXPECT_TRUE(
-                        Succeeded(AnswerDialog(qsmon.ProcessId(), caption, OperatorAction::Click(IDCANCEL))));
-                }
-                Reply reply;
-                ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
-                EXPECT_TRUE(Is(reply, Answer(dialog ? IDCANCEL : -1)));
-            } else {
-                // 2, 15 and 23 show their dialog.
-                EXPECT_TRUE(Is(Operate(request, caption, OperatorAction::Click(IDCANCEL)), Answer(IDCANCEL)));
-            }
+        switch (rule->rule) {
+        case Rule::MessageBox:
+            ASSERT_NO_FATAL_FAILURE(ExpectMessageBoxAnswered(request, caption));
             break;
-        case ResponseLayout::Identity:
+        case Rule::CheckQuestion: {
+            PendingReply pending = qsmon.SendAsync(request);
+            HWND dialog = nullptr;
+            const WindowMatch match = WindowMatch::Caption(qsmon.ProcessId(), caption);
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    const std::vector<HWND> found = FindWindows(match);
+                    dialog = found.empty() ? nullptr : found.front();
+                    return dialog || pending.IsDone();
+                },
+                kOperatorReplyMs));
+            if (dialog) {
+                EXPECT_TRUE(Succeeded(AnswerDialog(qsmon.ProcessId(), caption, OperatorAction::Click(IDCANCEL))));
+            }
+            Reply reply;
+            ASSERT_TRUE(ReplyArrives(pending, kOperatorReplyMs, &reply));
+            EXPECT_TRUE(Is(reply, Answer(dialog ? IDCANCEL : -1)));
+            break;
+        }
+        case Rule::Question:
+            EXPECT_TRUE(Is(Operate(request, caption, OperatorAction::Click(IDCANCEL)), Answer(IDCANCEL)));
+            break;
+        case Rule::Identity:
             EXPECT_TRUE(Is(qsmon.Send(request), Identity()));
             break;
-        case ResponseLayout::Status:
-            // No viewer has run: it counts as closed, with no status; no
-            // printing dialog: nothing cancelled.
-            EXPECT_TRUE(Is(qsmon.Send(request), Status(code == LMCMD_VIEWERCLOSED ? 1 : 0)));
+        case Rule::Status0:
+        case Rule::Status1:
+            EXPECT_TRUE(Is(qsmon.Send(request), Status(rule->rule == Rule::Status1 ? 1 : 0)));
             break;
-        case ResponseLayout::None:
-            if (code == LMCMD_VIEWEROPEN) {
-                // A path that fills its field has lost its end.
-                EXPECT_TRUE(Is(qsmon.Send(request), Plain(0)));
-            } else if (code == LMCMD_PRINTING || code == LMCMD_PRINTINGEX) {
-                EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
-                HWND printing = nullptr;
-                EXPECT_TRUE(Succeeded(WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption),
-                                                    kWindowWaitMs, &printing)));
-            } else {
-                // 3 and 22 close (nParam2 is not 0), 6, 8, 12, 13, 14, 18,
-                // 20 and 25 act at once and answer nothing but nResult 1.
-                EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
-            }
+        case Rule::Plain0:
+        case Rule::Plain1:
+            EXPECT_TRUE(Is(qsmon.Send(request), Plain(rule->rule == Rule::Plain1 ? 1 : 0)));
             break;
+        case Rule::Printing: {
+            EXPECT_TRUE(Is(qsmon.Send(request), Plain(1)));
+            HWND printing = nullptr;
+            EXPECT_TRUE(Succeeded(
+                WaitForWindow(WindowMatch::Caption(qsmon.ProcessId(), caption), kWindowWaitMs, &printing)));
+            break;
+        }
         }
     }
     // The printing dialog of command 24 is still open: shutdown closes it.
-    const Reply last = qsmon.Send(FilledRequest(LMCMD_SHUTDOWN, fill, CodePrefix(LMCMD_SHUTDOWN)));
+    const Reply last = qsmon.Send(FilledRequest(255, fill, CodePrefix(255)));
     EXPECT_TRUE(Is(last, Plain(1)));
     DWORD exitCode = 0;
     EXPECT_TRUE(qsmon.Process().WaitExit(kProcessWaitMs, &exitCode)) << "the monitor did not end after 255";

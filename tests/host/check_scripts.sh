@@ -19,7 +19,7 @@ header() {
 
 # Each script's --help (and -h), after other options too, prints the whole
 # header comment and exits 0.
-for entry in "run.sh --profile x86_64" "gallery.sh --docs" "setup.sh" "soak.sh --no-fuzz"; do
+for entry in "run.sh --profile x86_64" "gallery.sh --docs" "setup.sh" "soak.sh --no-fuzz" "coverage.sh --jobs 2"; do
     read -ra words <<<"$entry"
     for help in --help -h; do
         out=$(cd "$root" && bash "scripts/${words[0]}" "${words[@]:1}" "$help" 2>&1 </dev/null) && status=0 ||
@@ -47,7 +47,9 @@ mistakes=(
     "gallery.sh --pictures x|gallery: unknown option --pictures"
     "setup.sh --bogus|setup: unknown option --bogus"
     "soak.sh --host|soak: --host needs a value"
-    "setup.sh --i686-only --no-i686-wine|setup: --i686-only does not go with --no-i686-wine"
+    "setup.sh --i686-only --no-i686-wine|setup: --i686-only does not go with --no-i686-wine or --coverage"
+    "coverage.sh --jobs|coverage: --jobs needs a value"
+    "coverage.sh --jobs x|coverage: --jobs takes a number of jobs, not x"
 )
 for entry in "${mistakes[@]}"; do
     read -ra words <<<"${entry%%|*}"

@@ -20,6 +20,7 @@
 #include "support/ui/relay_sender.h"
 #include "support/ui/requests.h"
 #include "uiharness/gtest_support.h"
+#include "uiharness/sequence.h"
 
 using namespace qsui;
 
@@ -244,12 +245,14 @@ TEST_F(Recorded, RegistrationFailureEndsTheProcessWithOneServerClose)
                                       {{L"QSRELAY_LOG", log.Path()}, {L"QSRELAY_CALLBACK_RESULT", value}})));
         ASSERT_TRUE(p.WaitExit(kProcessWaitMs));
         const std::vector<LoggedCall> calls = log.Calls();
-        ASSERT_EQ(calls.size(), 3u);
-        EXPECT_EQ(calls[0].call, "RtouInitServerW");
-        EXPECT_EQ(calls[1].call, "RtouSetWindowCallback");
-        EXPECT_EQ(calls[1].Field("msg"), "1125");
-        ASSERT_EQ(calls[2].call, "RtouCloseServer");
-        EXPECT_EQ(calls[2].Field("server"), calls[0].Field("ret"));
+        ASSERT_FALSE(calls.empty());
+        const std::string server = calls[0].Field("ret");
+        const ExpectedCall expected[] = {
+            {"RtouInitServerW", {}},
+            {"RtouSetWindowCallback", {{"server", server}, {"msg", "1125"}}},
+            {"RtouCloseServer", {{"server", server}}},
+        };
+        EXPECT_TRUE(IsSequence(calls, expected));
     }
 }
 
@@ -309,21 +312,25 @@ TEST_F(Recorded, ShutdownAnswersThenPausesThenDestroysTheWindowThenClosesTheServ
     EXPECT_EQ(reply.Result(), 1);
     ASSERT_TRUE(qsmon.Process().WaitExit(kProcessWaitMs));
 
-    int64_t answered = -1, closed = -1;
-    std::string closeAlive;
-    for (const LoggedCall& entry : log_.Calls()) {
-        if (entry.call == "RtouResponseMessage" && entry.Field("cmd") == "255")
-            answered = static_cast<int64_t>(entry.micros);
-        if (entry.call == "RtouCloseServer") {
-            EXPECT_EQ(closed, -1) << "the server is closed once";
-            closed = static_cast<int64_t>(entry.micros);
-            closeAlive = entry.Field("window_alive");
-        }
-    }
-    ASSERT_GE(answered, 0);
-    ASSERT_GE(closed, 0);
-    EXPECT_GE(closed - answered, 500000) << "the pause comes after the answer";
-    EXPECT_EQ(closeAlive, "0") << "the window is destroyed before the server closes";
+    // From the notification of 255 on: the answer, the message's close, and
+    // the server's close once the window is destroyed, the last call.
+    const std::vector<LoggedCall> calls = log_.Calls();
+    EXPECT_EQ(CallsNamed("RtouCloseServer").size(), 1u) << "the server is closed once";
+    const auto post = std::find_if(calls.begin(), calls.end(), [](const LoggedCall& c) {
+        return c.call == "post" && c.Field("cmd") == "255";
+    });
+    ASSERT_NE(post, calls.end()) << "no notification of 255";
+    const std::string msg = post->Field("msg");
+    const std::vector<LoggedCall> shutdown(post, calls.end());
+    const ExpectedCall expected[] = {
+        {"post", {{"cmd", "255"}}},
+        {"RtouResponseMessage", {{"msg", msg}, {"cmd", "255"}, {"nResult", "1"}}},
+        {"RtouCloseMessage", {{"msg", msg}}},
+        {"RtouCloseServer", {{"window_alive", "0"}}},
+    };
+    ASSERT_TRUE(IsSequence(shutdown, expected));
+    EXPECT_GE(static_cast<int64_t>(shutdown[3].micros) - static_cast<int64_t>(shutdown[1].micros), 500000)
+        << "the pause comes after the answer";
 }
 
 }  // namespace

@@ -1,20 +1,54 @@
 // GoogleTest glue for the harness: outcomes, replies and identity blocks as
-// assertion results. The fixture of operator-level tests is MonitorUiTest
-// (uiharness/monitor_ui_test.h).
+// assertion results, and the recording relay's calls as entries of expected
+// sequences (uiharness/sequence.h). The fixture of operator-level tests is
+// MonitorUiTest (uiharness/monitor_ui_test.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <ostream>
+#include <string>
 
 #include "protocol/lmfields.h"
 #include "support/ui/identity.h"
 #include "support/ui/outcome.h"
 #include "support/ui/qsmon_process.h"
+#include "support/ui/relay_log.h"
 #include "support/ui/text.h"
 
 namespace qsui {
+
+inline void PrintTo(const LoggedCall& call, std::ostream* os)
+{
+    *os << call.text;
+}
+
+// A relay call that a sequence expects: its name, and the fields it must
+// carry with these values (others may follow).
+struct ExpectedCall {
+    std::string call;
+    std::map<std::string, std::string> fields;
+};
+
+inline bool operator==(const ExpectedCall& expected, const LoggedCall& logged)
+{
+    if (expected.call != logged.call)
+        return false;
+    for (const auto& field : expected.fields)
+        if (logged.Field(field.first) != field.second)
+            return false;
+    return true;
+}
+
+inline void PrintTo(const ExpectedCall& expected, std::ostream* os)
+{
+    *os << expected.call;
+    for (const auto& field : expected.fields)
+        *os << " " << field.first << "=" << field.second;
+}
 
 // ASSERT_TRUE(Succeeded(step)) prints the step's failure message.
 inline ::testing::AssertionResult Succeeded(const Outcome& outcome)

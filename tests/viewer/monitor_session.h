@@ -20,7 +20,7 @@ struct MonitorAnswer {
 class CMonitorSession {
 public:
     // How long a request that QSMON answers at once may take.
-    static const DWORD kAnswerTimeoutMs = 10000;
+    static constexpr DWORD kAnswerTimeoutMs = 10000;
 
     CMonitorSession() = default;
     ~CMonitorSession() = default;

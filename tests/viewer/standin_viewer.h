@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct ViewerReceived {
     unsigned long long wParam = 0;
     long long lParam = 0;
 };
+inline void PrintTo(const ViewerReceived& r, std::ostream* os)
+{
+    *os << r.message << " " << r.wParam << " " << r.lParam << " at " << r.us << " us";
+}
 
 std::vector<ViewerLogEntry> ReadViewerLog(const std::wstring& path);
 

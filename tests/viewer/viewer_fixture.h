@@ -19,7 +19,7 @@
 class ViewerBridgeTest : public ::testing::Test {
 protected:
     // The time limit of every wait for the viewer or QSMON.
-    static const DWORD kWaitMs = 10000;
+    static constexpr DWORD kWaitMs = 10000;
 
     void SetUp() override;
     void TearDown() override;

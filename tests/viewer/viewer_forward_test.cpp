@@ -2,6 +2,7 @@
 // over its window and replayed then, or sent at once when it is known.
 #include <climits>
 
+#include "uiharness/sequence.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -16,17 +17,17 @@ struct Expected {
     long long lParam;
 };
 
-::testing::AssertionResult Matches(const std::vector<ViewerReceived>& got, const std::vector<Expected>& want)
+// What the viewer received, message by message (IsSequence).
+using Messages = std::vector<Expected>;
+
+bool operator==(const Expected& e, const ViewerReceived& r)
 {
-    if (got.size() != want.size())
-        return ::testing::AssertionFailure() << got.size() << " messages reached the viewer, expected " << want.size();
-    for (size_t i = 0; i < want.size(); ++i) {
-        if (got[i].message != want[i].message || got[i].wParam != want[i].wParam || got[i].lParam != want[i].lParam)
-            return ::testing::AssertionFailure()
-                   << "message " << i << ": " << got[i].message << " " << got[i].wParam << " " << got[i].lParam
-                   << ", expected " << want[i].message << " " << want[i].wParam << " " << want[i].lParam;
-    }
-    return ::testing::AssertionSuccess();
+    return r.message == e.message && r.wParam == e.wParam && r.lParam == e.lParam;
+}
+
+void PrintTo(const Expected& e, std::ostream* os)
+{
+    *os << e.message << " " << e.wParam << " " << e.lParam;
 }
 
 class ViewerReplay : public ViewerBridgeTest, public ::testing::WithParamInterface<WPARAM> {};
@@ -52,7 +53,7 @@ TEST_P(ViewerReplay, HeldBackMessagesFollowTheHandoverInOrder)
         },
         kWaitMs));
     std::vector<ViewerReceived> replayed = viewer->Received();
-    EXPECT_TRUE(Matches(replayed, {{kParams, 7, -8}, {kSignal, 0, 0}, {kParams, 9, 10}}));
+    EXPECT_TRUE(IsSequence(replayed, Messages{{kParams, 7, -8}, {kSignal, 0, 0}, {kParams, 9, 10}}));
     std::vector<ViewerLogEntry> log = viewer->Log();
     const ViewerLogEntry* handover = CStandInViewer::Find(log, QSV_LOG_HANDOVER);
     ASSERT_NE(nullptr, handover);
@@ -61,8 +62,8 @@ TEST_P(ViewerReplay, HeldBackMessagesFollowTheHandoverInOrder)
 
     // Once the window is known, a message goes out before the answer.
     EXPECT_TRUE(Answered(m_monitor.ViewerParams(11, 12), 1));
-    EXPECT_TRUE(Matches(viewer->Received(),
-                        {{kParams, 7, -8}, {kSignal, 0, 0}, {kParams, 9, 10}, {kParams, 11, 12}}));
+    EXPECT_TRUE(IsSequence(viewer->Received(),
+                           Messages{{kParams, 7, -8}, {kSignal, 0, 0}, {kParams, 9, 10}, {kParams, 11, 12}}));
 
     // Nothing is left to replay: a second handover brings nothing again. Sent,
     // it returns only after QSMON has handled it.
@@ -91,19 +92,19 @@ TEST_F(ViewerBridgeTest, ParamsReachTheViewerZeroAndSignExtended)
     };
     CStandInViewer* viewer = OpenViewer();
     ASSERT_NE(nullptr, viewer);
-    std::vector<Expected> expected;
+    Messages expected;
     for (const auto& c : cases) {
         EXPECT_TRUE(Answered(m_monitor.ViewerParams(c.nWParam, c.nLParam), 1));
         expected.push_back({kParams, c.wParam, c.lParam});
     }
     ASSERT_TRUE(viewer->Control(QSV_HANDOVER, QSV_SEND));
-    EXPECT_TRUE(Matches(viewer->Received(), expected)) << "held back";
+    EXPECT_TRUE(IsSequence(viewer->Received(), expected)) << "held back";
 
     for (const auto& c : cases) {
         EXPECT_TRUE(Answered(m_monitor.ViewerParams(c.nWParam, c.nLParam), 1));
         expected.push_back({kParams, c.wParam, c.lParam});
     }
-    EXPECT_TRUE(Matches(viewer->Received(), expected)) << "sent at once";
+    EXPECT_TRUE(IsSequence(viewer->Received(), expected)) << "sent at once";
 }
 
 // The reply counts by its low 32 bits taken as a signed number.
@@ -149,7 +150,7 @@ TEST_F(ViewerBridgeTest, HeldBackMessagesAnswerOneWhateverTheViewerWillReply)
     EXPECT_TRUE(Answered(m_monitor.Command(LMCMD_VIEWERSIGNAL), 1));
 
     ASSERT_TRUE(viewer->Control(QSV_HANDOVER, QSV_SEND));
-    EXPECT_TRUE(Matches(viewer->Received(), {{kParams, 1, 1}, {kSignal, 0, 0}}));
+    EXPECT_TRUE(IsSequence(viewer->Received(), Messages{{kParams, 1, 1}, {kSignal, 0, 0}}));
     EXPECT_TRUE(Answered(m_monitor.ViewerParams(1, 1), 0));
     EXPECT_TRUE(Answered(m_monitor.Command(LMCMD_VIEWERSIGNAL), 0));
 }
@@ -162,7 +163,7 @@ TEST_F(ViewerBridgeTest, MessagesWithoutAViewerAreHeldBack)
     CStandInViewer* viewer = OpenViewer();
     ASSERT_NE(nullptr, viewer);
     ASSERT_TRUE(viewer->Control(QSV_HANDOVER, QSV_SEND));
-    EXPECT_TRUE(Matches(viewer->Received(), {{kParams, 3, 4}, {kSignal, 0, 0}}));
+    EXPECT_TRUE(IsSequence(viewer->Received(), Messages{{kParams, 3, 4}, {kSignal, 0, 0}}));
 }
 
 }  // namespace
