@@ -27,7 +27,7 @@
 //
 // A notice thread, which nobody waits for, uses the frame alone: it runs
 // the dialog that its branch built and stored in the session as it started
-// the thread (dialogs/notice_threads.h), and from then on reaches the
+// the thread (dialogs/noticethreads.h), and from then on reaches the
 // session only through CSessionGuard::GetSession(), which is null once the
 // request window is gone.
 //

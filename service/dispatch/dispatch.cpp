@@ -7,10 +7,10 @@
 #include <new>
 
 #include "base/faultpoint.h"
-#include "dialogs/branches/confirm_branches.h"
-#include "dialogs/branches/msgbox_branch.h"
-#include "dialogs/branches/notice_branches.h"
-#include "dialogs/branches/tapecheck_branch.h"
+#include "dialogs/branches/confirmbranches.h"
+#include "dialogs/branches/msgboxbranch.h"
+#include "dialogs/branches/noticebranches.h"
+#include "dialogs/branches/tapecheckbranch.h"
 #include "service/branches/identity.h"
 #include "service/branches/viewer_bridge.h"
 #include "service/dispatch/readable_memory.h"

@@ -60,7 +60,7 @@
 // of the thread that runs it. A notice is built on the heap by its branch, on
 // the request window's thread, and handed over to its notice thread, which
 // owns it from then on and clears the reference as it ends (see
-// dialogs/notice_threads.h).
+// dialogs/noticethreads.h).
 #pragma once
 
 #include <windows.h>
@@ -97,7 +97,7 @@ public:
     // The operations that reach the notices (the three closes,
     // WaitNoticeThread, WaitFeedNoticeOpen, and IsFeedNoticeWindow and
     // GetFeedNoticeWindow below) are defined beside the notice dialogs, in
-    // dialogs/session_notices.cpp.
+    // dialogs/sessionnotices.cpp.
     //
     // Each close operation sends message 1126 to the notice it names, if any,
     // waits until it is handled, and forgets the notice.

@@ -15,7 +15,7 @@
 
 #include "base/faultpoint.h"
 #include "dialog_fixtures.h"
-#include "dialogs/branches/notice_branches.h"
+#include "dialogs/branches/noticebranches.h"
 #include "protocol/lmproto.h"
 
 namespace {

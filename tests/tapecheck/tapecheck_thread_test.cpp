@@ -11,7 +11,7 @@
 
 #include "app/lmuiapp.h"
 #include "app/mainwnd.h"
-#include "dialogs/branches/tapecheck_branch.h"
+#include "dialogs/branches/tapecheckbranch.h"
 #include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
 #include "dialogs/lmdialog.h"

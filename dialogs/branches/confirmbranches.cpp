@@ -1,7 +1,7 @@
 // Commands 10, 11 and 15: the braille and ink-print confirmations and the
 // resume question, each asked on a dialog thread of its own while the
 // request window's thread waits for the answer.
-#include "dialogs/branches/confirm_branches.h"
+#include "dialogs/branches/confirmbranches.h"
 
 #include "dialogs/dialogthread.h"
 #include "dialogs/printchecks.h"

@@ -3,9 +3,9 @@
 // (messages to the printing dialog) and 12 (braille printing notice). None
 // of them waits for the operator; each answers nResult 1, or 0 when the
 // notice's thread could not be started.
-#include "dialogs/branches/notice_branches.h"
+#include "dialogs/branches/noticebranches.h"
 
-#include "dialogs/notice_threads.h"
+#include "dialogs/noticethreads.h"
 #include "dialogs/printing.h"
 #include "service/session/requestfields.h"
 #include "service/session/session.h"

@@ -1,4 +1,4 @@
-#include "dialogs/notice_threads.h"
+#include "dialogs/noticethreads.h"
 
 #include <new>
 #include <string>

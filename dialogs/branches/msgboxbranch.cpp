@@ -1,7 +1,7 @@
 // Message boxes (commands 1 and 26): on a dialog thread of their own
 // (MsgBoxThreadProc, dialogs/msgbox.h); or, while the tape-feed notice is
 // open, on the request window's thread, owned by the notice.
-#include "dialogs/branches/msgbox_branch.h"
+#include "dialogs/branches/msgboxbranch.h"
 
 #include "dialogs/dialogthread.h"
 #include "dialogs/msgbox.h"
