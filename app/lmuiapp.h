@@ -5,14 +5,20 @@
 
 #include "framework/winapp.h"
 
+class CMainWnd;
+
 class CLMUIApp : public CWinApp {
 public:
     CLMUIApp();
     ~CLMUIApp() override;
 
     BOOL InitInstance() override;
-    // Changes the main-window pointer under the session lock: the dialog
-    // threads reach the session record through it (service/session/session.h).
+    // Makes the request window the main window and its record the one the
+    // dialog threads reach (CNoticeSession::GetCurrent), under the session
+    // lock; null: none.
+    void SetRequestWindow(CMainWnd* pWnd);
+    // Any other change of the main window (the framework lets go of it as
+    // the window is destroyed) leaves no record current.
     void SetMainWnd(CWnd* pWnd) override;
 
     // The hook of the dialog thread that installed one last; 0 when none.

@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "dialogs/hookslot.h"
+#include "dialogs/noticesession.h"
 #include "protocol/lmproto.h"
-#include "service/session/session.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ const wchar_t* TextToCompare(HookKind kind, const CWPSTRUCT& cwp, wchar_t (&buff
 bool IsSessionTitle(HookKind kind, HWND hwnd, const wchar_t* text, ForegroundTechnique* technique)
 {
     CSessionGuard guard;
-    const CSession* session = guard.GetSession();
+    const CNoticeSession* session = CNoticeSession::GetCurrent(guard);
     if (!session || lstrcmpW(text, session->m_strTitle.c_str()) != 0)
         return false;
     if (kind == HookKind::MsgBox)

@@ -28,7 +28,7 @@
 // A notice thread, which nobody waits for, uses the frame alone: it runs
 // the dialog that its branch built and stored in the session as it started
 // the thread (dialogs/noticethreads.h), and from then on reaches the
-// session only through CSessionGuard::GetSession(), which is null once the
+// session only through CNoticeSession::GetCurrent(), which is null once the
 // request window is gone.
 //
 // Session fields that other threads may change while a dialog thread runs

@@ -9,11 +9,11 @@
 #include "dialogs/dakokuprint.h"
 #include "dialogs/dialoghooks.h"
 #include "dialogs/dialogthread.h"
+#include "dialogs/noticesession.h"
 #include "dialogs/printing.h"
 #include "dialogs/tapefeed.h"
 #include "protocol/lmproto.h"
 #include "resources/resource.h"
-#include "service/session/session.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ AFX_THREADPROC NoticeThreadProc(NoticeKind kind)
 }
 
 // Stores the dialog in the entry of its kind.
-void StoreEntry(CSession& s, NoticeKind kind, CNoticeDialog* pDlg)
+void StoreEntry(CNoticeSession& s, NoticeKind kind, CNoticeDialog* pDlg)
 {
     switch (kind) {
     case NoticeKind::Feed:
@@ -117,11 +117,11 @@ void StoreEntry(CSession& s, NoticeKind kind, CNoticeDialog* pDlg)
 template <class TDialog>
 class CClearEntry {
 public:
-    CClearEntry(TDialog* CSession::*pEntry, const CNoticeDialog* pDlg) : m_pEntry(pEntry), m_pDlg(pDlg) {}
+    CClearEntry(TDialog* CNoticeSession::*pEntry, const CNoticeDialog* pDlg) : m_pEntry(pEntry), m_pDlg(pDlg) {}
     ~CClearEntry()
     {
         CSessionGuard guard;
-        CSession* pSession = guard.GetSession();
+        CNoticeSession* pSession = CNoticeSession::GetCurrent(guard);
         if (pSession && pSession->*m_pEntry == m_pDlg)
             pSession->*m_pEntry = nullptr;
     }
@@ -129,7 +129,7 @@ public:
     CClearEntry& operator=(const CClearEntry&) = delete;
 
 private:
-    TDialog* CSession::*m_pEntry;
+    TDialog* CNoticeSession::*m_pEntry;
     const CNoticeDialog* m_pDlg;
 };
 
@@ -138,7 +138,7 @@ private:
 // the frame. A dialog closed before its window was made ends at once,
 // unseen (CNoticeDialog).
 template <class TDialog>
-UINT RunNoticeThread(TDialog* CSession::*pEntry)
+UINT RunNoticeThread(TDialog* CNoticeSession::*pEntry)
 {
     std::unique_ptr<CNoticeDialog> dlg;
     {
@@ -153,7 +153,7 @@ UINT RunNoticeThread(TDialog* CSession::*pEntry)
             Sleep(ms);
         {
             CSessionGuard guard;
-            if (!guard.GetSession())
+            if (!CNoticeSession::GetCurrent(guard))
                 return;
         }
         dlg->DoModal();  // its result is not used
@@ -164,20 +164,20 @@ UINT RunNoticeThread(TDialog* CSession::*pEntry)
 
 UINT PrintingThreadProc(LPVOID)
 {
-    return RunNoticeThread(&CSession::m_pPrintingDlg);
+    return RunNoticeThread(&CNoticeSession::m_pPrintingDlg);
 }
 
 UINT TapeFeedThreadProc(LPVOID)
 {
-    return RunNoticeThread(&CSession::m_pFeedDlg);
+    return RunNoticeThread(&CNoticeSession::m_pFeedDlg);
 }
 
 UINT DakokuPrintThreadProc(LPVOID)
 {
-    return RunNoticeThread(&CSession::m_pDakokuPrintDlg);
+    return RunNoticeThread(&CNoticeSession::m_pDakokuPrintDlg);
 }
 
-std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CSession& session)
+std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CNoticeSession& session)
 {
     std::unique_ptr<CNoticeDialog> dlg;
     {

@@ -21,7 +21,7 @@
 
 #include "framework/winthread.h"
 
-class CSession;
+class CNoticeSession;
 
 // pSession: the request window. Each returns 0.
 UINT PrintingThreadProc(LPVOID pSession);
@@ -41,4 +41,4 @@ enum class NoticeKind {
 // waiting for the thread. Null, with the session as it was, when no thread
 // could be started; std::bad_alloc, with nothing started, when there is no
 // memory for the notice. Request window's thread.
-std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CSession& session);
+std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CNoticeSession& session);

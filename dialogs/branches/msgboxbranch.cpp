@@ -5,10 +5,10 @@
 
 #include "dialogs/dialogthread.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/noticesession.h"
 #include "service/session/requestfields.h"
-#include "service/session/session.h"
 
-int ShowMessageBox(CSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
+int ShowMessageBox(CNoticeSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
 {
     const std::wstring title = FieldString(payload.szTitle);
     const std::wstring text = FieldString(payload.szText);

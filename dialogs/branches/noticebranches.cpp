@@ -5,10 +5,10 @@
 // notice's thread could not be started.
 #include "dialogs/branches/noticebranches.h"
 
+#include "dialogs/noticesession.h"
 #include "dialogs/noticethreads.h"
 #include "dialogs/printing.h"
 #include "service/session/requestfields.h"
-#include "service/session/session.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace {
 // thread; the branch's nResult. When no thread could be started, the request
 // is not carried out (0) and the session names no notice thread: the one
 // before is no longer the last, and nothing waits for it.
-int StartAndKeepNoticeThread(CSession& session, NoticeKind kind)
+int StartAndKeepNoticeThread(CNoticeSession& session, NoticeKind kind)
 {
     session.m_pNoticeThread = StartNoticeThread(kind, session);
     return session.m_pNoticeThread ? 1 : 0;
@@ -25,7 +25,7 @@ int StartAndKeepNoticeThread(CSession& session, NoticeKind kind)
 // Sends msg to the printing dialog if one is open; an update that comes
 // before its window is open is kept by the dialog (keep), and a message
 // without effect (keep null) is then dropped.
-void SendToPrintingDialog(CSession& session, UINT msg, int32_t nWParam,
+void SendToPrintingDialog(CNoticeSession& session, UINT msg, int32_t nWParam,
                           HWND (CPrinting::*keep)(const CSessionGuard&, WPARAM))
 {
     const WPARAM wParam = static_cast<WPARAM>(nWParam);
@@ -43,7 +43,7 @@ void SendToPrintingDialog(CSession& session, UINT msg, int32_t nWParam,
 
 }  // namespace
 
-int RunFeedNotice(CSession& session, int32_t command, const LMPAYLOAD_PARAMS& payload)
+int RunFeedNotice(CNoticeSession& session, int32_t command, const LMPAYLOAD_PARAMS& payload)
 {
     session.SetTitle(FieldString(payload.szTitle));
     {
@@ -57,7 +57,7 @@ int RunFeedNotice(CSession& session, int32_t command, const LMPAYLOAD_PARAMS& pa
     return 1;
 }
 
-int RunPrinting(CSession& session, int32_t command, const LMPAYLOAD_PARAMS& payload)
+int RunPrinting(CNoticeSession& session, int32_t command, const LMPAYLOAD_PARAMS& payload)
 {
     session.SetTitle(FieldString(payload.szTitle));
     {
@@ -74,13 +74,13 @@ int RunPrinting(CSession& session, int32_t command, const LMPAYLOAD_PARAMS& payl
     return StartAndKeepNoticeThread(session, NoticeKind::Printing);
 }
 
-int RunEnableCancel(CSession& session, const LMPAYLOAD_FORWARD& payload)
+int RunEnableCancel(CNoticeSession& session, const LMPAYLOAD_FORWARD& payload)
 {
     SendToPrintingDialog(session, WM_LM_ENABLECANCEL, payload.nWParam, &CPrinting::EnableCancel);
     return 1;
 }
 
-int RunGetCancel(CSession& session, LMRESP_STATUS* status)
+int RunGetCancel(CNoticeSession& session, LMRESP_STATUS* status)
 {
     CSessionGuard guard;
     if (session.m_pPrintingDlg)
@@ -88,19 +88,19 @@ int RunGetCancel(CSession& session, LMRESP_STATUS* status)
     return 1;
 }
 
-int RunSetCopies(CSession& session, const LMPAYLOAD_FORWARD& payload)
+int RunSetCopies(CNoticeSession& session, const LMPAYLOAD_FORWARD& payload)
 {
     SendToPrintingDialog(session, WM_LM_COPIES, payload.nWParam, &CPrinting::SetCopies);
     return 1;
 }
 
-int RunPrintingSignal(CSession& session, const LMPAYLOAD_FORWARD& payload)
+int RunPrintingSignal(CNoticeSession& session, const LMPAYLOAD_FORWARD& payload)
 {
     SendToPrintingDialog(session, WM_LM_PRINTINGSIGNAL, payload.nWParam, nullptr);
     return 1;
 }
 
-int RunDakokuPrint(CSession& session)
+int RunDakokuPrint(CNoticeSession& session)
 {
     // The printing dialog just closed is gone before the braille notice
     // starts. A feed or braille notice that the last notice thread still

@@ -20,7 +20,7 @@ namespace {
 
 // Command 255: closes the open notices, waits for the notice thread, and
 // has the request window end once this request is answered.
-int RunShutdown(CSession& session)
+int RunShutdown(CNoticeSession& session)
 {
     session.CloseFeedNotice();
     session.ClosePrintingDialog();
@@ -31,7 +31,7 @@ int RunShutdown(CSession& session)
 }
 
 // Runs the branch of one request; fills the response.
-void Dispatch(CSession& session, const LMREQUEST& request, LMRESPONSE& response)
+void Dispatch(CNoticeSession& session, const LMREQUEST& request, LMRESPONSE& response)
 {
     const LMPAYLOAD& p = request.u;
     LMRESPBODY& r = response.u;
@@ -130,7 +130,7 @@ CTrace& Trace()
 
 }  // namespace
 
-LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam)
+LRESULT DispatchRequest(CNoticeSession& session, WPARAM wParam, LPARAM lParam)
 {
     // A notification of the wrong size, or without one, is neither answered
     // nor closed; nor is one whose addresses do not lead to readable

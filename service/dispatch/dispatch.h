@@ -14,8 +14,8 @@
 
 #include <windows.h>
 
-#include "service/session/session.h"
+#include "dialogs/noticesession.h"
 
 // Serves one notification for the session; returns 0, the window
 // procedure's result. Request window's thread.
-LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam);
+LRESULT DispatchRequest(CNoticeSession& session, WPARAM wParam, LPARAM lParam);

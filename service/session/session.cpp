@@ -1,13 +1,11 @@
-// The session lock, the way from the lock to the session record, and the
-// title, which every dialog thread reads while the request window's thread
-// may write it.
+// The session lock, the hook slot it guards, and the title, which every
+// dialog thread reads while the request window's thread may write it.
 #include "service/session/session.h"
 
 namespace {
 
-// What the application object lends the dialog threads; guarded by the
-// session lock.
-CWinApp* g_pApp = nullptr;
+// The hook slot the application object lends the dialog threads; guarded by
+// the session lock.
 HHOOK* g_pHookSlot = nullptr;
 
 }  // namespace
@@ -18,31 +16,22 @@ CLock& GetSessionLock()
     return lock;
 }
 
-void AttachSessionApp(CWinApp* pApp, HHOOK* pHookSlot)
+void AttachHookSlot(HHOOK* pHookSlot)
 {
     CLockGuard lock(GetSessionLock());
-    g_pApp = pApp;
     g_pHookSlot = pHookSlot;
 }
 
-void DetachSessionApp(CWinApp* pApp)
+void DetachHookSlot(HHOOK* pHookSlot)
 {
     CLockGuard lock(GetSessionLock());
-    if (g_pApp == pApp) {
-        g_pApp = nullptr;
+    if (g_pHookSlot == pHookSlot)
         g_pHookSlot = nullptr;
-    }
 }
 
 HHOOK* CSessionGuard::GetHookSlot() const
 {
     return g_pHookSlot;
-}
-
-CSession* CSessionGuard::GetSession() const
-{
-    // The main window is always the request window, which is a CSession.
-    return g_pApp ? static_cast<CSession*>(g_pApp->m_pMainWnd) : nullptr;
 }
 
 void CSession::SetTitle(const std::wstring& strTitle)

@@ -115,7 +115,7 @@ protected:
     void SetUp() override
     {
         m_session.reset(new CMainWnd(L""));
-        g_testApp.SetMainWnd(m_session.get());
+        g_testApp.SetRequestWindow(m_session.get());
         {
             std::lock_guard<std::mutex> lock(g_recordLock);
             g_beeps.clear();
@@ -129,7 +129,7 @@ protected:
     {
         SetHookActionObserver(nullptr);
         SetDialogBeep(nullptr);
-        g_testApp.SetMainWnd(nullptr);
+        g_testApp.SetRequestWindow(nullptr);
         m_session.reset();
     }
 

@@ -273,7 +273,7 @@ bool COpenDialogThread::End()
 void SessionTest::SetUp()
 {
     m_session.reset(new CMainWnd(L""));
-    g_testApp.SetMainWnd(m_session.get());
+    g_testApp.SetRequestWindow(m_session.get());
     ResetHookLog();
     SetHookActionObserver(&RecordHookAction);
 }
@@ -282,6 +282,6 @@ void SessionTest::TearDown()
 {
     EXPECT_EQ(GetDialogHook(), nullptr) << "the hook slot is empty once every dialog thread has ended";
     SetHookActionObserver(nullptr);
-    g_testApp.SetMainWnd(nullptr);
+    g_testApp.SetRequestWindow(nullptr);
     m_session.reset();
 }

@@ -102,7 +102,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(nullptr, m_session.m_hServer);
-        g_app.SetMainWnd(&m_session);
+        g_app.SetRequestWindow(&m_session);
         g_log.Clear();
         SetHookActionObserver(RecordHookAction);
         SetDialogBeep(RecordBeep);
@@ -113,7 +113,7 @@ protected:
     {
         SetDialogBeep(nullptr);
         SetHookActionObserver(nullptr);
-        g_app.SetMainWnd(nullptr);
+        g_app.SetRequestWindow(nullptr);
     }
 
     // Runs command 2 on this thread, as the request window's thread does,

@@ -1,8 +1,4 @@
-// The session operations that reach the notices: closing them, waiting for
-// the notice thread, and finding the feed notice's window. The record
-// declares them (service/session/session.h); they are defined here, where
-// the notice dialogs are known.
-#include "service/session/session.h"
+#include "dialogs/noticesession.h"
 
 #include "dialogs/dakokuprint.h"
 #include "dialogs/printing.h"
@@ -11,12 +7,15 @@
 
 namespace {
 
+// The record the dialog threads reach; guarded by the session lock.
+CNoticeSession* g_pCurrent = nullptr;
+
 // Closes the notice that the entry names, if any, and forgets it. The entry
 // is read and cleared under the session lock; message 1126 goes out after
 // the lock is released and is handled before this returns. A notice whose
 // window is not open yet is told to close as soon as it opens.
 template <class TDialog>
-void CloseNoticeEntry(CSession& session, TDialog* CSession::*pEntry)
+void CloseNoticeEntry(CNoticeSession& session, TDialog* CNoticeSession::*pEntry)
 {
     HWND target;
     {
@@ -38,7 +37,7 @@ void CloseNoticeEntry(CSession& session, TDialog* CSession::*pEntry)
 // notice that the session still refers to and that nobody has asked to
 // close: that thread ends only when a later request closes its notice, so
 // waiting for it before an answer would stop the request service for good.
-BOOL IsNoticeThreadHeldOpen(const CSession& session)
+BOOL IsNoticeThreadHeldOpen(const CNoticeSession& session)
 {
     if (!session.m_pNoticeThread)
         return FALSE;
@@ -54,44 +53,54 @@ BOOL IsNoticeThreadHeldOpen(const CSession& session)
 
 }  // namespace
 
-void CSession::CloseFeedNotice()
+CNoticeSession* CNoticeSession::GetCurrent(const CSessionGuard&)
 {
-    CloseNoticeEntry(*this, &CSession::m_pFeedDlg);
+    return g_pCurrent;
 }
 
-void CSession::ClosePrintingDialog()
+void CNoticeSession::SetCurrent(CNoticeSession* pSession, const CSessionGuard&)
 {
-    CloseNoticeEntry(*this, &CSession::m_pPrintingDlg);
+    g_pCurrent = pSession;
 }
 
-void CSession::CloseDakokuPrintNotice()
+void CNoticeSession::CloseFeedNotice()
 {
-    CloseNoticeEntry(*this, &CSession::m_pDakokuPrintDlg);
+    CloseNoticeEntry(*this, &CNoticeSession::m_pFeedDlg);
 }
 
-BOOL CSession::IsFeedNoticeWindow(HWND hwnd) const
+void CNoticeSession::ClosePrintingDialog()
+{
+    CloseNoticeEntry(*this, &CNoticeSession::m_pPrintingDlg);
+}
+
+void CNoticeSession::CloseDakokuPrintNotice()
+{
+    CloseNoticeEntry(*this, &CNoticeSession::m_pDakokuPrintDlg);
+}
+
+BOOL CNoticeSession::IsFeedNoticeWindow(HWND hwnd) const
 {
     CSessionGuard guard;
     return IsFeedNoticeWindow(hwnd, guard);
 }
 
-BOOL CSession::IsFeedNoticeWindow(HWND hwnd, const CSessionGuard& guard) const
+BOOL CNoticeSession::IsFeedNoticeWindow(HWND hwnd, const CSessionGuard& guard) const
 {
     return hwnd && GetFeedNoticeWindow(guard) == hwnd;
 }
 
-HWND CSession::GetFeedNoticeWindow() const
+HWND CNoticeSession::GetFeedNoticeWindow() const
 {
     CSessionGuard guard;
     return GetFeedNoticeWindow(guard);
 }
 
-HWND CSession::GetFeedNoticeWindow(const CSessionGuard&) const
+HWND CNoticeSession::GetFeedNoticeWindow(const CSessionGuard&) const
 {
     return m_pFeedDlg ? m_pFeedDlg->GetSafeHwnd() : nullptr;
 }
 
-HWND CSession::WaitFeedNoticeOpen()
+HWND CNoticeSession::WaitFeedNoticeOpen()
 {
     CHandle opened, thread;
     {
@@ -114,7 +123,7 @@ HWND CSession::WaitFeedNoticeOpen()
     return m_pFeedDlg ? m_pFeedDlg->GetOpenWindow(guard) : nullptr;
 }
 
-void CSession::WaitNoticeThread()
+void CNoticeSession::WaitNoticeThread()
 {
     if (!m_pNoticeThread)
         return;
