@@ -8,6 +8,18 @@
 #include "dialogs/noticesession.h"
 #include "service/session/requestfields.h"
 
+int RunMsgBox(CNoticeSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
+{
+    session.m_bAttachForeground = 0;
+    return ShowMessageBox(session, payload, pAnswer);
+}
+
+int RunMsgBoxForeground(CNoticeSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
+{
+    session.m_bAttachForeground = 1;
+    return ShowMessageBox(session, payload, pAnswer);
+}
+
 int ShowMessageBox(CNoticeSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
 {
     const std::wstring title = FieldString(payload.szTitle);

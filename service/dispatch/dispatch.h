@@ -9,7 +9,9 @@
 // response layout, and returns nResult (1 carried out, 0 not). All run on
 // the request window's thread; those that ask the operator wait there for
 // the dialog thread. Command 8 and the shutdown (255) are the dispatcher's
-// own.
+// own. A branch does all its command's work; the dispatcher only finds it,
+// in a table that follows the command table (protocol/lmcommands.h) code
+// for code.
 #pragma once
 
 #include <windows.h>
