@@ -1,9 +1,6 @@
 #include "dialogs/noticethreads.h"
 
 #include <new>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "base/faultpoint.h"
 #include "dialogs/dakokuprint.h"
@@ -16,44 +13,6 @@
 #include "resources/resource.h"
 
 namespace {
-
-// Dialogs built for notice threads that have not taken them over yet, each
-// under its thread's id. Guarded by the session lock.
-// Never destroyed: a notice thread may still look here while the process
-// ends.
-std::vector<std::pair<DWORD, std::unique_ptr<CNoticeDialog>>>& HandedOver()
-{
-    static auto* dialogs = new std::vector<std::pair<DWORD, std::unique_ptr<CNoticeDialog>>>;
-    return *dialogs;
-}
-
-// Makes room in the list for one more dialog, so that handing one over
-// cannot fail once its thread exists: a thread made suspended that could
-// not be handed its dialog would never run nor end. The room stays until
-// the dialog is handed over: only the request window's thread adds to the
-// list. Throws std::bad_alloc.
-void MakeRoomToHandOver(const CSessionGuard&)
-{
-    if (ConsumeFault(FaultPoint::NoticeHandOverNoMemory))
-        throw std::bad_alloc();
-    auto& dialogs = HandedOver();
-    dialogs.reserve(dialogs.size() + 1);
-}
-
-// The dialog handed over to the calling thread, null when there is none.
-std::unique_ptr<CNoticeDialog> TakeHandedOver(const CSessionGuard&)
-{
-    auto& dialogs = HandedOver();
-    const DWORD dwThreadId = GetCurrentThreadId();
-    for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
-        if (it->first == dwThreadId) {
-            std::unique_ptr<CNoticeDialog> dlg = std::move(it->second);
-            dialogs.erase(it);
-            return dlg;
-        }
-    }
-    return nullptr;
-}
 
 UINT ChoosePrintingTemplate(const CSession& s)
 {
@@ -69,47 +28,23 @@ UINT ChooseFeedTemplate(const CSession& s)
     return s.m_nFeedKind == 1 ? IDD_TAPEFEEDCUT : IDD_TAPEFEED;
 }
 
-// The dialog of a new notice of this kind, from what the session holds now.
-std::unique_ptr<CNoticeDialog> MakeNoticeDialog(NoticeKind kind, const CSession& s, const CSessionGuard&)
+// The dialogs of new notices, from what the session holds now.
+std::unique_ptr<CTapeFeed> MakeTapeFeed(const CSession& s)
 {
-    switch (kind) {
-    case NoticeKind::Feed:
-        return std::make_unique<CTapeFeed>(s.m_strTitle, ChooseFeedTemplate(s), nullptr);
-    case NoticeKind::Printing:
-        return std::make_unique<CPrinting>(s.m_strTitle, s.m_nPrintCopies, ChoosePrintingTemplate(s), nullptr);
-    case NoticeKind::DakokuPrint:
-        return std::make_unique<CDakokuPrint>(s.m_strTitle, nullptr);
-    }
-    return nullptr;
+    CSessionGuard guard;
+    return std::make_unique<CTapeFeed>(s.m_strTitle, ChooseFeedTemplate(s), nullptr);
 }
 
-AFX_THREADPROC NoticeThreadProc(NoticeKind kind)
+std::unique_ptr<CPrinting> MakePrinting(const CSession& s)
 {
-    switch (kind) {
-    case NoticeKind::Feed:
-        return TapeFeedThreadProc;
-    case NoticeKind::Printing:
-        return PrintingThreadProc;
-    case NoticeKind::DakokuPrint:
-        break;
-    }
-    return DakokuPrintThreadProc;
+    CSessionGuard guard;
+    return std::make_unique<CPrinting>(s.m_strTitle, s.m_nPrintCopies, ChoosePrintingTemplate(s), nullptr);
 }
 
-// Stores the dialog in the entry of its kind.
-void StoreEntry(CNoticeSession& s, NoticeKind kind, CNoticeDialog* pDlg)
+std::unique_ptr<CDakokuPrint> MakeDakokuPrint(const CSession& s)
 {
-    switch (kind) {
-    case NoticeKind::Feed:
-        s.m_pFeedDlg = static_cast<CTapeFeed*>(pDlg);
-        break;
-    case NoticeKind::Printing:
-        s.m_pPrintingDlg = static_cast<CPrinting*>(pDlg);
-        break;
-    case NoticeKind::DakokuPrint:
-        s.m_pDakokuPrintDlg = static_cast<CDakokuPrint*>(pDlg);
-        break;
-    }
+    CSessionGuard guard;
+    return std::make_unique<CDakokuPrint>(s.m_strTitle, nullptr);
 }
 
 // Clears the entry, if it still names the dialog, as the notice thread is
@@ -133,20 +68,14 @@ private:
     const CNoticeDialog* m_pDlg;
 };
 
-// The body of every notice thread: takes over the dialog that the branch
-// built, first of all, so that nothing can leave it unowned; then runs it in
-// the frame. A dialog closed before its window was made ends at once,
+// The body of every notice thread: takes over the dialog that its start
+// handed it, first of all, so that nothing can leave it unowned; then runs
+// it in the frame. A dialog closed before its window was made ends at once,
 // unseen (CNoticeDialog).
 template <class TDialog>
-UINT RunNoticeThread(TDialog* CNoticeSession::*pEntry)
+UINT RunNoticeThread(LPVOID pDialog, TDialog* CNoticeSession::*pEntry)
 {
-    std::unique_ptr<CNoticeDialog> dlg;
-    {
-        CSessionGuard guard;
-        dlg = TakeHandedOver(guard);
-    }
-    if (!dlg)
-        return 0;
+    std::unique_ptr<TDialog> dlg(static_cast<TDialog*>(pDialog));
     CClearEntry<TDialog> clear(pEntry, dlg.get());
     return RunDialogThread(DialogHookProc, [&dlg] {
         if (const unsigned ms = FaultValue(FaultPoint::NoticeStartHold))
@@ -160,42 +89,57 @@ UINT RunNoticeThread(TDialog* CNoticeSession::*pEntry)
     });
 }
 
+// Starts the notice's thread with its dialog as the thread's parameter and
+// puts the dialog in its entry. The start carries the dialog to the thread:
+// when it finds no memory it throws std::bad_alloc before any thread exists,
+// and the dialog goes with this frame. The thread is made suspended until
+// its dialog is in its entry, and owns the dialog from its first step: so a
+// thread that exists has its dialog, and clears the entry as it ends.
+template <class TDialog>
+std::unique_ptr<CWinThread> StartNotice(CNoticeSession& session, std::unique_ptr<TDialog> dlg,
+                                        AFX_THREADPROC pfnThreadProc, TDialog* CNoticeSession::*pEntry)
+{
+    if (ConsumeFault(FaultPoint::NoticeHandOverNoMemory))
+        throw std::bad_alloc();
+    std::unique_ptr<CWinThread> thread = BeginDialogThread(pfnThreadProc, dlg.get(), CREATE_SUSPENDED);
+    if (!thread)
+        return nullptr;
+    TDialog* pDlg = dlg.release();  // the thread's from here on
+    {
+        CSessionGuard guard;
+        pDlg->SetThreadId(thread->m_nThreadID, guard);
+        session.*pEntry = pDlg;
+    }
+    thread->ResumeThread();
+    return thread;
+}
+
 }  // namespace
 
-UINT PrintingThreadProc(LPVOID)
+UINT PrintingThreadProc(LPVOID pDialog)
 {
-    return RunNoticeThread(&CNoticeSession::m_pPrintingDlg);
+    return RunNoticeThread(pDialog, &CNoticeSession::m_pPrintingDlg);
 }
 
-UINT TapeFeedThreadProc(LPVOID)
+UINT TapeFeedThreadProc(LPVOID pDialog)
 {
-    return RunNoticeThread(&CNoticeSession::m_pFeedDlg);
+    return RunNoticeThread(pDialog, &CNoticeSession::m_pFeedDlg);
 }
 
-UINT DakokuPrintThreadProc(LPVOID)
+UINT DakokuPrintThreadProc(LPVOID pDialog)
 {
-    return RunNoticeThread(&CNoticeSession::m_pDakokuPrintDlg);
+    return RunNoticeThread(pDialog, &CNoticeSession::m_pDakokuPrintDlg);
 }
 
 std::unique_ptr<CWinThread> StartNoticeThread(NoticeKind kind, CNoticeSession& session)
 {
-    std::unique_ptr<CNoticeDialog> dlg;
-    {
-        CSessionGuard guard;
-        dlg = MakeNoticeDialog(kind, session, guard);
-        MakeRoomToHandOver(guard);
+    switch (kind) {
+    case NoticeKind::Feed:
+        return StartNotice(session, MakeTapeFeed(session), TapeFeedThreadProc, &CNoticeSession::m_pFeedDlg);
+    case NoticeKind::Printing:
+        return StartNotice(session, MakePrinting(session), PrintingThreadProc, &CNoticeSession::m_pPrintingDlg);
+    case NoticeKind::DakokuPrint:
+        break;
     }
-    // Suspended until its dialog is in place.
-    std::unique_ptr<CWinThread> thread = BeginDialogThread(NoticeThreadProc(kind), &session, CREATE_SUSPENDED);
-    if (!thread)
-        return nullptr;
-    {
-        CSessionGuard guard;
-        CNoticeDialog* pDlg = dlg.get();
-        pDlg->SetThreadId(thread->m_nThreadID, guard);
-        HandedOver().emplace_back(thread->m_nThreadID, std::move(dlg));  // into the room made above
-        StoreEntry(session, kind, pDlg);
-    }
-    thread->ResumeThread();
-    return thread;
+    return StartNotice(session, MakeDakokuPrint(session), DakokuPrintThreadProc, &CNoticeSession::m_pDakokuPrintDlg);
 }
