@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "base/handle.h"
 #include "framework/winapp.h"
 
 class CMainWnd;
@@ -21,7 +22,8 @@ public:
     // the window is destroyed) leaves no record current.
     void SetMainWnd(CWnd* pWnd) override;
 
-    // The hook of the dialog thread that installed one last; 0 when none.
-    // Read and written only with the session lock held (dialogs/hookslot.h).
-    HHOOK m_hHook = nullptr;
+    // The hook slot: the hook of the dialog thread that installed one last,
+    // none when none. Read and changed only with the session lock held
+    // (dialogs/hookslot.h).
+    CHook m_hHook;
 };

@@ -6,7 +6,7 @@ namespace {
 
 // The hook slot the application object lends the dialog threads; guarded by
 // the session lock.
-HHOOK* g_pHookSlot = nullptr;
+CHook* g_pHookSlot = nullptr;
 
 }  // namespace
 
@@ -16,20 +16,20 @@ CLock& GetSessionLock()
     return lock;
 }
 
-void AttachHookSlot(HHOOK* pHookSlot)
+void AttachHookSlot(CHook* pHookSlot)
 {
     CLockGuard lock(GetSessionLock());
     g_pHookSlot = pHookSlot;
 }
 
-void DetachHookSlot(HHOOK* pHookSlot)
+void DetachHookSlot(CHook* pHookSlot)
 {
     CLockGuard lock(GetSessionLock());
     if (g_pHookSlot == pHookSlot)
         g_pHookSlot = nullptr;
 }
 
-HHOOK* CSessionGuard::GetHookSlot() const
+CHook* CSessionGuard::GetHookSlot() const
 {
     return g_pHookSlot;
 }

@@ -140,15 +140,15 @@ CLock& GetSessionLock();
 // The application object lends the dialog threads its hook slot, from its
 // construction until its destruction begins. Both calls take the session
 // lock.
-void AttachHookSlot(HHOOK* pHookSlot);
-void DetachHookSlot(HHOOK* pHookSlot);
+void AttachHookSlot(CHook* pHookSlot);
+void DetachHookSlot(CHook* pHookSlot);
 
 // Holds the session lock for its scope and gives what the lock guards here;
 // the functions that need the lock held take it as their proof.
 //
 //   {
 //       CSessionGuard guard;
-//       if (HHOOK* pSlot = guard.GetHookSlot())
+//       if (CHook* pSlot = guard.GetHookSlot())
 //           ...
 //   }
 class CSessionGuard {
@@ -159,7 +159,7 @@ public:
 
     // The application object's hook slot; null before the application object
     // is built and once its destruction has begun.
-    HHOOK* GetHookSlot() const;
+    CHook* GetHookSlot() const;
 
 private:
     CLockGuard m_lock;
