@@ -22,8 +22,9 @@ public:
     // the window is destroyed) leaves no record current.
     void SetMainWnd(CWnd* pWnd) override;
 
+private:
     // The hook slot: the hook of the dialog thread that installed one last,
-    // none when none. Read and changed only with the session lock held
-    // (dialogs/hookslot.h).
+    // none when none. Lent to the dialog threads, which read and change it
+    // only with the session lock held (dialogs/hookslot.h).
     CHook m_hHook;
 };

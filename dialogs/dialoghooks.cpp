@@ -68,7 +68,7 @@ bool IsSessionTitle(HookKind kind, HWND hwnd, const wchar_t* text, ForegroundTec
 {
     CSessionGuard guard;
     const CNoticeSession* session = CNoticeSession::GetCurrent(guard);
-    if (!session || lstrcmpW(text, session->m_strTitle.c_str()) != 0)
+    if (!session || lstrcmpW(text, session->GetTitle(guard).c_str()) != 0)
         return false;
     if (kind == HookKind::MsgBox)
         *technique = session->m_bAttachForeground ? ForegroundTechnique::AttachInput : ForegroundTechnique::Plain;

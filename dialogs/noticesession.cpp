@@ -8,26 +8,26 @@
 namespace {
 
 // The record the dialog threads reach; guarded by the session lock.
-CNoticeSession* g_pCurrent = nullptr;
+CNoticeSession* g_pCurrent GUARDED_BY(GetSessionLock()) = nullptr;
 
 // Closes the notice that the entry names, if any, and forgets it. The entry
 // is read and cleared under the session lock; message 1126 goes out after
 // the lock is released and is handled before this returns. A notice whose
 // window is not open yet is told to close as soon as it opens.
 template <class TDialog>
-void CloseNoticeEntry(CNoticeSession& session, TDialog* CNoticeSession::*pEntry)
+void CloseNoticeEntry(CNoticeEntry<TDialog>& entry)
 {
     HWND target;
     {
         CSessionGuard guard;
-        TDialog* pDlg = session.*pEntry;
+        TDialog* pDlg = entry.Get(guard);
         if (!pDlg)
             return;
         target = pDlg->RequestClose(guard);
         // Forgotten before the send: the object may be gone once the notice
         // has handled 1126, and nothing that runs on this thread meanwhile
         // may reach it.
-        session.*pEntry = nullptr;
+        entry.Set(nullptr, guard);
     }
     if (target)
         ::SendMessageW(target, WM_LM_CLOSENOTICE, 0, 0);
@@ -43,7 +43,8 @@ BOOL IsNoticeThreadHeldOpen(const CNoticeSession& session)
         return FALSE;
     const DWORD dwThreadId = session.m_pNoticeThread->m_nThreadID;
     CSessionGuard guard;
-    const CNoticeDialog* notices[] = {session.m_pFeedDlg, session.m_pPrintingDlg, session.m_pDakokuPrintDlg};
+    const CNoticeDialog* notices[] = {session.m_pFeedDlg.Get(guard), session.m_pPrintingDlg.Get(guard),
+                                      session.m_pDakokuPrintDlg.Get(guard)};
     for (const CNoticeDialog* pDlg : notices) {
         if (pDlg && pDlg->GetThreadId() == dwThreadId && !pDlg->IsCloseRequested(guard))
             return TRUE;
@@ -65,17 +66,17 @@ void CNoticeSession::SetCurrent(CNoticeSession* pSession, const CSessionGuard&)
 
 void CNoticeSession::CloseFeedNotice()
 {
-    CloseNoticeEntry(*this, &CNoticeSession::m_pFeedDlg);
+    CloseNoticeEntry(m_pFeedDlg);
 }
 
 void CNoticeSession::ClosePrintingDialog()
 {
-    CloseNoticeEntry(*this, &CNoticeSession::m_pPrintingDlg);
+    CloseNoticeEntry(m_pPrintingDlg);
 }
 
 void CNoticeSession::CloseDakokuPrintNotice()
 {
-    CloseNoticeEntry(*this, &CNoticeSession::m_pDakokuPrintDlg);
+    CloseNoticeEntry(m_pDakokuPrintDlg);
 }
 
 BOOL CNoticeSession::IsFeedNoticeWindow(HWND hwnd) const
@@ -95,9 +96,10 @@ HWND CNoticeSession::GetFeedNoticeWindow() const
     return GetFeedNoticeWindow(guard);
 }
 
-HWND CNoticeSession::GetFeedNoticeWindow(const CSessionGuard&) const
+HWND CNoticeSession::GetFeedNoticeWindow(const CSessionGuard& guard) const
 {
-    return m_pFeedDlg ? m_pFeedDlg->GetSafeHwnd() : nullptr;
+    const CTapeFeed* pDlg = m_pFeedDlg.Get(guard);
+    return pDlg ? pDlg->GetSafeHwnd() : nullptr;
 }
 
 HWND CNoticeSession::WaitFeedNoticeOpen()
@@ -105,14 +107,15 @@ HWND CNoticeSession::WaitFeedNoticeOpen()
     CHandle opened, thread;
     {
         CSessionGuard guard;
-        if (!m_pFeedDlg)
+        const CTapeFeed* pDlg = m_pFeedDlg.Get(guard);
+        if (!pDlg)
             return nullptr;
-        if (HWND open = m_pFeedDlg->GetOpenWindow(guard))
+        if (HWND open = pDlg->GetOpenWindow(guard))
             return open;
         // The entry names the notice until its thread clears it as it ends,
         // so the thread is still there to be opened.
-        opened = m_pFeedDlg->DuplicateOpenedEvent(guard);
-        thread.Reset(OpenThread(SYNCHRONIZE, FALSE, m_pFeedDlg->GetThreadId()));
+        opened = pDlg->DuplicateOpenedEvent(guard);
+        thread.Reset(OpenThread(SYNCHRONIZE, FALSE, pDlg->GetThreadId()));
     }
     if (opened.IsValid() && thread.IsValid()) {
         // The notice may send to this thread's windows as it opens.
@@ -120,7 +123,8 @@ HWND CNoticeSession::WaitFeedNoticeOpen()
         WaitHandlingSentMessages(2, handles, INFINITE);
     }
     CSessionGuard guard;
-    return m_pFeedDlg ? m_pFeedDlg->GetOpenWindow(guard) : nullptr;
+    const CTapeFeed* pDlg = m_pFeedDlg.Get(guard);
+    return pDlg ? pDlg->GetOpenWindow(guard) : nullptr;
 }
 
 void CNoticeSession::WaitNoticeThread()

@@ -34,6 +34,24 @@ class CTapeFeed;
 class CPrinting;
 class CDakokuPrint;
 
+// The session's reference to a notice that its notice thread owns: set,
+// read and cleared only with the session lock held. It never owns.
+template <class TDialog>
+class CNoticeEntry {
+public:
+    TDialog* Get(const CSessionGuard&) const REQUIRES(GetSessionLock()) { return m_pDlg; }
+    void Set(TDialog* pDlg, const CSessionGuard&) REQUIRES(GetSessionLock()) { m_pDlg = pDlg; }
+    // Forgets pDlg if the entry still names it.
+    void Forget(const TDialog* pDlg, const CSessionGuard&) REQUIRES(GetSessionLock())
+    {
+        if (m_pDlg == pDlg)
+            m_pDlg = nullptr;
+    }
+
+private:
+    TDialog* m_pDlg GUARDED_BY(GetSessionLock()) = nullptr;
+};
+
 class CNoticeSession : public CSession {
 public:
     ~CNoticeSession() override = default;
@@ -61,19 +79,19 @@ public:
     HWND GetFeedNoticeWindow() const;
 
     // ---- With the session lock held (the guard is the proof) ---------------
-    BOOL IsFeedNoticeWindow(HWND hwnd, const CSessionGuard& guard) const;
-    HWND GetFeedNoticeWindow(const CSessionGuard& guard) const;
+    BOOL IsFeedNoticeWindow(HWND hwnd, const CSessionGuard& guard) const REQUIRES(GetSessionLock());
+    HWND GetFeedNoticeWindow(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
 
     // The record the dialog threads reach: the request window's while its
     // message loop runs, else null.
-    static CNoticeSession* GetCurrent(const CSessionGuard& guard);
+    static CNoticeSession* GetCurrent(const CSessionGuard& guard) REQUIRES(GetSessionLock());
     // Called by the application object only.
-    static void SetCurrent(CNoticeSession* pSession, const CSessionGuard& guard);
+    static void SetCurrent(CNoticeSession* pSession, const CSessionGuard& guard) REQUIRES(GetSessionLock());
 
     // ---- The notice entries (see the table above) --------------------------
-    CTapeFeed* m_pFeedDlg = nullptr;
-    CPrinting* m_pPrintingDlg = nullptr;
-    CDakokuPrint* m_pDakokuPrintDlg = nullptr;
+    CNoticeEntry<CTapeFeed> m_pFeedDlg;
+    CNoticeEntry<CPrinting> m_pPrintingDlg;
+    CNoticeEntry<CDakokuPrint> m_pDakokuPrintDlg;
 
 protected:
     // Built only as part of the request window.

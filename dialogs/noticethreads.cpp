@@ -14,37 +14,38 @@
 
 namespace {
 
-UINT ChoosePrintingTemplate(const CSession& s)
+UINT ChoosePrintingTemplate(const CSession& s, const CSessionGuard& guard) REQUIRES(GetSessionLock())
 {
-    if (s.m_nNoticeCommand == LMCMD_PRINTINGEX)
+    if (s.GetNoticeCommand(guard) == LMCMD_PRINTINGEX)
         return IDD_PRINTINGEX;
-    return s.m_bInstantPrint ? IDD_INSTANTPRINTING : IDD_PRINTING;
+    return s.GetInstantPrint(guard) ? IDD_INSTANTPRINTING : IDD_PRINTING;
 }
 
-UINT ChooseFeedTemplate(const CSession& s)
+UINT ChooseFeedTemplate(const CSession& s, const CSessionGuard& guard) REQUIRES(GetSessionLock())
 {
-    if (s.m_nNoticeCommand == LMCMD_CLEANINGNOTICE)
+    if (s.GetNoticeCommand(guard) == LMCMD_CLEANINGNOTICE)
         return IDD_CLEANING;
-    return s.m_nFeedKind == 1 ? IDD_TAPEFEEDCUT : IDD_TAPEFEED;
+    return s.GetFeedKind(guard) == 1 ? IDD_TAPEFEEDCUT : IDD_TAPEFEED;
 }
 
 // The dialogs of new notices, from what the session holds now.
 std::unique_ptr<CTapeFeed> MakeTapeFeed(const CSession& s)
 {
     CSessionGuard guard;
-    return std::make_unique<CTapeFeed>(s.m_strTitle, ChooseFeedTemplate(s), nullptr);
+    return std::make_unique<CTapeFeed>(s.GetTitle(guard), ChooseFeedTemplate(s, guard), nullptr);
 }
 
 std::unique_ptr<CPrinting> MakePrinting(const CSession& s)
 {
     CSessionGuard guard;
-    return std::make_unique<CPrinting>(s.m_strTitle, s.m_nPrintCopies, ChoosePrintingTemplate(s), nullptr);
+    return std::make_unique<CPrinting>(s.GetTitle(guard), s.GetPrintCopies(guard), ChoosePrintingTemplate(s, guard),
+                                       nullptr);
 }
 
 std::unique_ptr<CDakokuPrint> MakeDakokuPrint(const CSession& s)
 {
     CSessionGuard guard;
-    return std::make_unique<CDakokuPrint>(s.m_strTitle, nullptr);
+    return std::make_unique<CDakokuPrint>(s.GetTitle(guard), nullptr);
 }
 
 // Clears the entry, if it still names the dialog, as the notice thread is
@@ -52,20 +53,21 @@ std::unique_ptr<CDakokuPrint> MakeDakokuPrint(const CSession& s)
 template <class TDialog>
 class CClearEntry {
 public:
-    CClearEntry(TDialog* CNoticeSession::*pEntry, const CNoticeDialog* pDlg) : m_pEntry(pEntry), m_pDlg(pDlg) {}
+    CClearEntry(CNoticeEntry<TDialog> CNoticeSession::*pEntry, const TDialog* pDlg) : m_pEntry(pEntry), m_pDlg(pDlg)
+    {
+    }
     ~CClearEntry()
     {
         CSessionGuard guard;
-        CNoticeSession* pSession = CNoticeSession::GetCurrent(guard);
-        if (pSession && pSession->*m_pEntry == m_pDlg)
-            pSession->*m_pEntry = nullptr;
+        if (CNoticeSession* pSession = CNoticeSession::GetCurrent(guard))
+            (pSession->*m_pEntry).Forget(m_pDlg, guard);
     }
     CClearEntry(const CClearEntry&) = delete;
     CClearEntry& operator=(const CClearEntry&) = delete;
 
 private:
-    TDialog* CNoticeSession::*m_pEntry;
-    const CNoticeDialog* m_pDlg;
+    CNoticeEntry<TDialog> CNoticeSession::*m_pEntry;
+    const TDialog* m_pDlg;
 };
 
 // The body of every notice thread: takes over the dialog that its start
@@ -73,7 +75,7 @@ private:
 // it in the frame. A dialog closed before its window was made ends at once,
 // unseen (CNoticeDialog).
 template <class TDialog>
-UINT RunNoticeThread(LPVOID pDialog, TDialog* CNoticeSession::*pEntry)
+UINT RunNoticeThread(LPVOID pDialog, CNoticeEntry<TDialog> CNoticeSession::*pEntry)
 {
     std::unique_ptr<TDialog> dlg(static_cast<TDialog*>(pDialog));
     CClearEntry<TDialog> clear(pEntry, dlg.get());
@@ -97,7 +99,7 @@ UINT RunNoticeThread(LPVOID pDialog, TDialog* CNoticeSession::*pEntry)
 // thread that exists has its dialog, and clears the entry as it ends.
 template <class TDialog>
 std::unique_ptr<CWinThread> StartNotice(CNoticeSession& session, std::unique_ptr<TDialog> dlg,
-                                        AFX_THREADPROC pfnThreadProc, TDialog* CNoticeSession::*pEntry)
+                                        AFX_THREADPROC pfnThreadProc, CNoticeEntry<TDialog> CNoticeSession::*pEntry)
 {
     if (ConsumeFault(FaultPoint::NoticeHandOverNoMemory))
         throw std::bad_alloc();
@@ -108,7 +110,7 @@ std::unique_ptr<CWinThread> StartNotice(CNoticeSession& session, std::unique_ptr
     {
         CSessionGuard guard;
         pDlg->SetThreadId(thread->m_nThreadID, guard);
-        session.*pEntry = pDlg;
+        (session.*pEntry).Set(pDlg, guard);
     }
     thread->ResumeThread();
     return thread;

@@ -32,7 +32,7 @@ void SendToPrintingDialog(CNoticeSession& session, UINT msg, int32_t nWParam,
     HWND target = nullptr;
     {
         CSessionGuard guard;
-        CPrinting* pDlg = session.m_pPrintingDlg;
+        CPrinting* pDlg = session.m_pPrintingDlg.Get(guard);
         if (!pDlg)
             return;
         target = keep ? (pDlg->*keep)(guard, wParam) : pDlg->GetOpenWindow(guard);
@@ -48,8 +48,8 @@ int RunFeedNotice(CNoticeSession& session, int32_t command, const LMPAYLOAD_PARA
     session.SetTitle(FieldString(payload.szTitle));
     {
         CSessionGuard guard;
-        session.m_nFeedKind = payload.nParam1;
-        session.m_nNoticeCommand = command;
+        session.SetFeedKind(payload.nParam1, guard);
+        session.SetNoticeCommand(command, guard);
     }
     if (payload.nParam2 == 0)
         return StartAndKeepNoticeThread(session, NoticeKind::Feed);
@@ -64,12 +64,12 @@ int RunPrinting(CNoticeSession& session, int32_t command, const LMPAYLOAD_PARAMS
         CSessionGuard guard;
         if (command == LMCMD_INSTANTPRINTING) {
             // The count stays what the last command 5 or 24 left.
-            session.m_bInstantPrint = 1;
+            session.SetInstantPrint(1, guard);
         } else {
-            session.m_nPrintCopies = payload.nParam2;
-            session.m_bInstantPrint = 0;
+            session.SetPrintCopies(payload.nParam2, guard);
+            session.SetInstantPrint(0, guard);
         }
-        session.m_nNoticeCommand = command;
+        session.SetNoticeCommand(command, guard);
     }
     return StartAndKeepNoticeThread(session, NoticeKind::Printing);
 }
@@ -83,8 +83,8 @@ int RunEnableCancel(CNoticeSession& session, const LMPAYLOAD_FORWARD& payload)
 int RunGetCancel(CNoticeSession& session, LMRESP_STATUS* status)
 {
     CSessionGuard guard;
-    if (session.m_pPrintingDlg)
-        status->nStatus = session.m_pPrintingDlg->GetCancelled(guard);
+    if (const CPrinting* pDlg = session.m_pPrintingDlg.Get(guard))
+        status->nStatus = pDlg->GetCancelled(guard);
     return 1;
 }
 

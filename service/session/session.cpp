@@ -6,7 +6,7 @@ namespace {
 
 // The hook slot the application object lends the dialog threads; guarded by
 // the session lock.
-CHook* g_pHookSlot = nullptr;
+CHook* g_pHookSlot GUARDED_BY(GetSessionLock()) = nullptr;
 
 }  // namespace
 
@@ -45,4 +45,49 @@ std::wstring CSession::GetTitle() const
 {
     CLockGuard lock(GetSessionLock());
     return m_strTitle;
+}
+
+const std::wstring& CSession::GetTitle(const CSessionGuard&) const
+{
+    return m_strTitle;
+}
+
+int CSession::GetFeedKind(const CSessionGuard&) const
+{
+    return m_nFeedKind;
+}
+
+void CSession::SetFeedKind(int nFeedKind, const CSessionGuard&)
+{
+    m_nFeedKind = nFeedKind;
+}
+
+int CSession::GetNoticeCommand(const CSessionGuard&) const
+{
+    return m_nNoticeCommand;
+}
+
+void CSession::SetNoticeCommand(int nCommand, const CSessionGuard&)
+{
+    m_nNoticeCommand = nCommand;
+}
+
+int CSession::GetPrintCopies(const CSessionGuard&) const
+{
+    return m_nPrintCopies;
+}
+
+void CSession::SetPrintCopies(int nCopies, const CSessionGuard&)
+{
+    m_nPrintCopies = nCopies;
+}
+
+int CSession::GetInstantPrint(const CSessionGuard&) const
+{
+    return m_bInstantPrint;
+}
+
+void CSession::SetInstantPrint(int bInstantPrint, const CSessionGuard&)
+{
+    m_bInstantPrint = bInstantPrint;
 }

@@ -77,6 +77,16 @@ struct tagLMMSG {
     LPARAM lParam;
 };
 
+// The session lock (see above). It is held only for short reads and writes,
+// never across a call that waits for another thread or sends it a message,
+// and never taken again by the thread that holds it: the fields it guards
+// are private, and reached through accessors that take the guard that
+// holds it (CSessionGuard below) as their proof. It needs no clean-up, so a
+// notice thread that outlives the application object can still take it.
+CLock& GetSessionLock();
+
+class CSessionGuard;
+
 class CSession : public CWnd {
 public:
     ~CSession() override = default;
@@ -90,14 +100,26 @@ public:
     // The user name of the session the process runs in; 1 on success.
     static int GetSessionUserName(wchar_t* buffer, DWORD capacity);
 
-    // ---- Any thread --------------------------------------------------------
-    // The title, under the session lock.
-    void SetTitle(const std::wstring& strTitle);
-    std::wstring GetTitle() const;
+    // ---- Any thread: each takes the session lock ---------------------------
+    void SetTitle(const std::wstring& strTitle) EXCLUDES(GetSessionLock());
+    std::wstring GetTitle() const EXCLUDES(GetSessionLock());
+
+    // ---- With the session lock held (the guard is the proof) ---------------
+    const std::wstring& GetTitle(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
+    // The notice settings: what the last notice request left for the dialog
+    // of the notice it starts.
+    int GetFeedKind(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
+    void SetFeedKind(int nFeedKind, const CSessionGuard& guard) REQUIRES(GetSessionLock());
+    int GetNoticeCommand(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
+    void SetNoticeCommand(int nCommand, const CSessionGuard& guard) REQUIRES(GetSessionLock());
+    int GetPrintCopies(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
+    void SetPrintCopies(int nCopies, const CSessionGuard& guard) REQUIRES(GetSessionLock());
+    int GetInstantPrint(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
+    void SetInstantPrint(int bInstantPrint, const CSessionGuard& guard) REQUIRES(GetSessionLock());
 
     // ---- The record (see the table above) ----------------------------------
+    // Those the session lock guards are private, below.
     HICON m_hIcon = nullptr;
-    std::wstring m_strTitle;
     std::wstring m_strText;
     UINT m_uMsgBoxType = 0;
     int m_nDlgResult = 1;
@@ -113,29 +135,24 @@ public:
     CHandle m_hViewerProcess;
     int m_nViewerStatus = 0;
     std::vector<tagLMMSG> m_arrPending;
-    int m_nPrintCopies = 0;
     int m_nReprintAnswer = 0;
     int m_nResumePage = 0;
     int m_bAttachForeground = 0;
     HRTOUSERVER m_hServer = nullptr;
     std::unique_ptr<CWinThread> m_pNoticeThread;
     std::wstring m_strServerName;
-    int m_nFeedKind = 0;
-    int m_nNoticeCommand = 0;
-    int m_bInstantPrint = 0;
 
 protected:
     // Built only as part of the request window.
     explicit CSession(const wchar_t* serverName) : m_strServerName(serverName ? serverName : L"") {}
-};
 
-// The session lock (see above). It is held only for short reads and writes,
-// never across a call that waits for another thread or sends it a message,
-// and never taken again by the thread that holds it: code that runs with a
-// CSessionGuard reads the guarded fields directly, or through the forms that
-// take the guard. It needs no clean-up, so a notice thread that outlives the
-// application object can still take it.
-CLock& GetSessionLock();
+private:
+    std::wstring m_strTitle GUARDED_BY(GetSessionLock());
+    int m_nPrintCopies GUARDED_BY(GetSessionLock()) = 0;
+    int m_nFeedKind GUARDED_BY(GetSessionLock()) = 0;
+    int m_nNoticeCommand GUARDED_BY(GetSessionLock()) = 0;
+    int m_bInstantPrint GUARDED_BY(GetSessionLock()) = 0;
+};
 
 // The application object lends the dialog threads its hook slot, from its
 // construction until its destruction begins. Both calls take the session
@@ -151,15 +168,16 @@ void DetachHookSlot(CHook* pHookSlot);
 //       if (CHook* pSlot = guard.GetHookSlot())
 //           ...
 //   }
-class CSessionGuard {
+class SCOPED_CAPABILITY CSessionGuard {
 public:
-    CSessionGuard() : m_lock(GetSessionLock()) {}
+    CSessionGuard() ACQUIRE(GetSessionLock()) : m_lock(GetSessionLock()) {}
+    ~CSessionGuard() RELEASE() {}
     CSessionGuard(const CSessionGuard&) = delete;
     CSessionGuard& operator=(const CSessionGuard&) = delete;
 
     // The application object's hook slot; null before the application object
     // is built and once its destruction has begun.
-    CHook* GetHookSlot() const;
+    CHook* GetHookSlot() const REQUIRES(GetSessionLock());
 
 private:
     CLockGuard m_lock;
