@@ -54,6 +54,7 @@ BOOL CLMUIApp::InitInstance()
         // before the request window object goes.
         SetRequestWindow(nullptr);
     }
-    // Reporting failure makes the framework skip its own message pump.
+    // FALSE, as an application that has run its own loop reports it: the
+    // framework carries no pump to run after it (framework/winapp.h).
     return FALSE;
 }
