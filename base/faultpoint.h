@@ -31,7 +31,7 @@ unsigned FaultValue(FaultPoint point) noexcept;
 bool ConsumeFault(FaultPoint point) noexcept;
 
 // Arms a point (0 disarms it). Only test builds and tests call this.
-void ArmFault(FaultPoint point, unsigned value) noexcept;
+void ArmFaultForTesting(FaultPoint point, unsigned value) noexcept;
 
 // The point's name as QSMON_FAULTS spells it, nullptr past the last point.
 const char* FaultPointName(FaultPoint point) noexcept;

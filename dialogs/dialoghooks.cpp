@@ -130,7 +130,7 @@ LRESULT CALLBACK MsgBoxHookProc(int code, WPARAM wParam, LPARAM lParam)
     return HookProc(HookKind::MsgBox, code, wParam, lParam);
 }
 
-void SetHookActionObserver(PFN_HOOKACTION pfnObserver)
+void SetHookActionObserverForTesting(PFN_HOOKACTION pfnObserver)
 {
     g_observer.store(pfnObserver);
 }

@@ -121,14 +121,14 @@ protected:
             g_beeps.clear();
             g_forced.clear();
         }
-        SetDialogBeep(&RecordBeep);
-        SetHookActionObserver(&RecordForced);
+        SetDialogBeepForTesting(&RecordBeep);
+        SetHookActionObserverForTesting(&RecordForced);
     }
 
     void TearDown() override
     {
-        SetHookActionObserver(nullptr);
-        SetDialogBeep(nullptr);
+        SetHookActionObserverForTesting(nullptr);
+        SetDialogBeepForTesting(nullptr);
         g_testApp.SetRequestWindow(nullptr);
         m_session.reset();
     }

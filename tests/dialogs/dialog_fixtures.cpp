@@ -275,13 +275,13 @@ void SessionTest::SetUp()
     m_session.reset(new CMainWnd(L""));
     g_testApp.SetRequestWindow(m_session.get());
     ResetHookLog();
-    SetHookActionObserver(&RecordHookAction);
+    SetHookActionObserverForTesting(&RecordHookAction);
 }
 
 void SessionTest::TearDown()
 {
     EXPECT_EQ(GetDialogHook(), nullptr) << "the hook slot is empty once every dialog thread has ended";
-    SetHookActionObserver(nullptr);
+    SetHookActionObserverForTesting(nullptr);
     g_testApp.SetRequestWindow(nullptr);
     m_session.reset();
 }

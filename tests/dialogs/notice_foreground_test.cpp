@@ -44,7 +44,7 @@ class NoticeForeground : public SessionTest, public ::testing::WithParamInterfac
 protected:
     void TearDown() override
     {
-        ArmFault(FaultPoint::ForegroundForcingFails, 0);
+        ArmFaultForTesting(FaultPoint::ForegroundForcingFails, 0);
         SessionTest::TearDown();
     }
 };
@@ -53,7 +53,7 @@ TEST_P(NoticeForeground, TechniqueOfTheNoticeKind)
 {
     const NoticeCase& c = std::get<0>(GetParam());
     const bool forcingFails = std::get<1>(GetParam());
-    ArmFault(FaultPoint::ForegroundForcingFails, forcingFails ? 1 : 0);
+    ArmFaultForTesting(FaultPoint::ForegroundForcingFails, forcingFails ? 1 : 0);
     CForeignWindow foreign(L"前台窗口");
     ASSERT_NE(foreign.Hwnd(), nullptr);
 

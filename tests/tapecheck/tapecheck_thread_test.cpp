@@ -104,15 +104,15 @@ protected:
         ASSERT_NE(nullptr, m_session.m_hServer);
         g_app.SetRequestWindow(&m_session);
         g_log.Clear();
-        SetHookActionObserver(RecordHookAction);
-        SetDialogBeep(RecordBeep);
+        SetHookActionObserverForTesting(RecordHookAction);
+        SetDialogBeepForTesting(RecordBeep);
         MonitorUiTest::SetUp();
     }
 
     void TearDown() override
     {
-        SetDialogBeep(nullptr);
-        SetHookActionObserver(nullptr);
+        SetDialogBeepForTesting(nullptr);
+        SetHookActionObserverForTesting(nullptr);
         g_app.SetRequestWindow(nullptr);
     }
 
