@@ -24,8 +24,9 @@ public:
     virtual int ExitInstance();
 
     HINSTANCE m_hInstance = nullptr;
-    // Sets the main window; every change of m_pMainWnd goes through here, so
-    // that an application can guard the pointer for other threads.
+    // Sets the main window; every change of m_pMainWnd goes through here (the
+    // framework clears it as the main window is destroyed), so that an
+    // application can follow it.
     virtual void SetMainWnd(CWnd* pWnd) { m_pMainWnd = pWnd; }
 
     // The application's main window while it has one.
