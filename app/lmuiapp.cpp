@@ -1,22 +1,30 @@
 #include "app/lmuiapp.h"
 
 #include "app/mainwnd.h"
-#include "service/session/session.h"
+#include "dialogs/noticesession.h"
 
 CLMUIApp::CLMUIApp()
 {
-    AttachSessionApp(this, &m_hHook);
+    AttachHookSlot(&m_hHook);
 }
 
 CLMUIApp::~CLMUIApp()
 {
-    DetachSessionApp(this);
+    DetachHookSlot(&m_hHook);
+}
+
+void CLMUIApp::SetRequestWindow(CMainWnd* pWnd)
+{
+    CSessionGuard guard;
+    CWinApp::SetMainWnd(pWnd);
+    CNoticeSession::SetCurrent(pWnd, guard);
 }
 
 void CLMUIApp::SetMainWnd(CWnd* pWnd)
 {
-    CLockGuard lock(GetSessionLock());
-    m_pMainWnd = pWnd;
+    CSessionGuard guard;
+    CWinApp::SetMainWnd(pWnd);
+    CNoticeSession::SetCurrent(nullptr, guard);
 }
 
 BOOL CLMUIApp::InitInstance()
@@ -32,7 +40,7 @@ BOOL CLMUIApp::InitInstance()
     {
         CMainWnd wnd(commandLine);
         if (wnd.CreateRequestWindow()) {
-            SetMainWnd(&wnd);
+            SetRequestWindow(&wnd);
             HWND hwnd = wnd.m_hWnd;
             MSG msg;
             // Only the request window's messages; the loop also ends once the
@@ -44,8 +52,9 @@ BOOL CLMUIApp::InitInstance()
         }
         // Dialog threads that are still up stop reaching the session here,
         // before the request window object goes.
-        SetMainWnd(nullptr);
+        SetRequestWindow(nullptr);
     }
-    // Reporting failure makes the framework skip its own message pump.
+    // FALSE, as an application that has run its own loop reports it: the
+    // framework carries no pump to run after it (framework/winapp.h).
     return FALSE;
 }

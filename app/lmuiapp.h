@@ -3,7 +3,10 @@
 
 #include <windows.h>
 
+#include "base/handle.h"
 #include "framework/winapp.h"
+
+class CMainWnd;
 
 class CLMUIApp : public CWinApp {
 public:
@@ -11,11 +14,17 @@ public:
     ~CLMUIApp() override;
 
     BOOL InitInstance() override;
-    // Changes the main-window pointer under the session lock: the dialog
-    // threads reach the session record through it (service/session/session.h).
+    // Makes the request window the main window and its record the one the
+    // dialog threads reach (CNoticeSession::GetCurrent), under the session
+    // lock; null: none.
+    void SetRequestWindow(CMainWnd* pWnd);
+    // Any other change of the main window (the framework lets go of it as
+    // the window is destroyed) leaves no record current.
     void SetMainWnd(CWnd* pWnd) override;
 
-    // The hook of the dialog thread that installed one last; 0 when none.
-    // Read and written only with the session lock held (dialogs/hookslot.h).
-    HHOOK m_hHook = nullptr;
+private:
+    // The hook slot: the hook of the dialog thread that installed one last,
+    // none when none. Lent to the dialog threads, which read and change it
+    // only with the session lock held (dialogs/hookslot.h).
+    CHook m_hHook;
 };

@@ -5,7 +5,7 @@
 #include "service/branches/viewer_bridge.h"
 #include "service/dispatch/dispatch.h"
 
-CMainWnd::CMainWnd(const wchar_t* serverName) : CSession(serverName)
+CMainWnd::CMainWnd(const wchar_t* serverName) : CNoticeSession(serverName)
 {
     m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDI_QSMON));
     m_hServer = RtouInitServerW(m_strServerName.c_str());

@@ -1,16 +1,17 @@
 // The hidden request window. It binds the process to its relay server, takes
 // each request as message 1125 and hands it to the dispatcher, and carries
-// the session record (service/session/session.h): what one request leaves for a
-// later one, and what the dialog threads read and write.
+// the session record with the notices it refers to (dialogs/noticesession.h):
+// what one request leaves for a later one, and what the dialog threads read
+// and write.
 #pragma once
 
 #include <windows.h>
 
+#include "dialogs/noticesession.h"
 #include "framework/msgmap.h"
 #include "protocol/lmproto.h"
-#include "service/session/session.h"
 
-class CMainWnd : public CSession {
+class CMainWnd : public CNoticeSession {
 public:
     explicit CMainWnd(const wchar_t* serverName);
     ~CMainWnd() override;
@@ -19,7 +20,7 @@ public:
     BOOL CreateRequestWindow();
 
 protected:
-    BEGIN_MSG_MAP(CMainWnd, CSession)
+    BEGIN_MSG_MAP(CMainWnd, CNoticeSession)
         ON_WM_CREATE(OnCreate)
         ON_MESSAGE(WM_LM_REQUEST, OnRequest)
         ON_MESSAGE(WM_LM_SHUTDOWN, OnShutdown)

@@ -1,14 +1,14 @@
 #include "base/faultpoint.h"
 
-#include <windows.h>
+#include <atomic>
 
 namespace {
 
 constexpr unsigned kPoints = static_cast<unsigned>(FaultPoint::Count);
 
-// Plain words read and changed with interlocked operations: zero-initialised
-// before any constructor runs, so a point may be read from anywhere.
-volatile LONG g_values[kPoints];
+// Zero-initialised before any constructor runs, so a point may be read from
+// anywhere.
+std::atomic<unsigned> g_values[kPoints];
 
 constexpr const char* kNames[kPoints] = {
     "NoticeStartHold",
@@ -27,7 +27,7 @@ unsigned Index(FaultPoint point) { return static_cast<unsigned>(point); }
 unsigned FaultValue(FaultPoint point) noexcept
 {
     const unsigned i = Index(point);
-    return i < kPoints ? static_cast<unsigned>(InterlockedCompareExchange(&g_values[i], 0, 0)) : 0;
+    return i < kPoints ? g_values[i].load() : 0;
 }
 
 bool ConsumeFault(FaultPoint point) noexcept
@@ -35,20 +35,19 @@ bool ConsumeFault(FaultPoint point) noexcept
     const unsigned i = Index(point);
     if (i >= kPoints)
         return false;
-    for (;;) {
-        const LONG left = InterlockedCompareExchange(&g_values[i], 0, 0);
-        if (left <= 0)
-            return false;
-        if (InterlockedCompareExchange(&g_values[i], left - 1, left) == left)
+    unsigned left = g_values[i].load();
+    while (left > 0) {
+        if (g_values[i].compare_exchange_weak(left, left - 1))
             return true;
     }
+    return false;
 }
 
-void ArmFault(FaultPoint point, unsigned value) noexcept
+void ArmFaultForTesting(FaultPoint point, unsigned value) noexcept
 {
     const unsigned i = Index(point);
     if (i < kPoints)
-        InterlockedExchange(&g_values[i], static_cast<LONG>(value));
+        g_values[i].store(value);
 }
 
 const char* FaultPointName(FaultPoint point) noexcept

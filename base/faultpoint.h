@@ -19,7 +19,7 @@ enum class FaultPoint : unsigned {
     BranchThrows,            // the branch of this command throws (a command code; 0 is off)
     UserNameUnreadable,      // 1: the session's user name cannot be read; 2: nor the process user's
     ForegroundForcingFails,  // forcing a window to the foreground fails
-    NoticeHandOverNoMemory,  // this many notice starts find no memory to hand their dialog over
+    NoticeHandOverNoMemory,  // this many notice starts find no memory to hand their dialog to the thread
     TraceWriteShort,         // this many trace lines are written only in part, as on a full disk
     Count
 };
@@ -31,7 +31,7 @@ unsigned FaultValue(FaultPoint point) noexcept;
 bool ConsumeFault(FaultPoint point) noexcept;
 
 // Arms a point (0 disarms it). Only test builds and tests call this.
-void ArmFault(FaultPoint point, unsigned value) noexcept;
+void ArmFaultForTesting(FaultPoint point, unsigned value) noexcept;
 
 // The point's name as QSMON_FAULTS spells it, nullptr past the last point.
 const char* FaultPointName(FaultPoint point) noexcept;

@@ -1,11 +1,26 @@
-// The owner of one kernel handle (event, thread, process, token, mutex,
-// file, pipe, completion port, snapshot): the handle is closed exactly once,
-// when its owner goes out of scope or takes another. The relay, the monitor,
-// the tools and the tests all hold their handles in this type.
+// Owners of the platform's handles. Each handle is released exactly once, by
+// its owner, when the owner goes out of scope or takes another; nothing
+// releases a handle by hand. One template, CScopedHandle, serves every kind
+// of handle through a traits type: the handle's type, the value that means
+// none, which values are handles at all, and how one is released.
 //
-// The two "none" values of the platform are one here: a handle of
-// INVALID_HANDLE_VALUE (what the file and pipe functions return on failure)
-// is taken as null.
+//   CHandle            kernel handles: events, threads, processes, tokens,
+//                      mutexes, files, pipes, ports, snapshots (CloseHandle)
+//   CHook              hooks (UnhookWindowsHookEx)
+//   CModule            references to a loaded module (FreeLibrary)
+//   CWait              thread-pool waits (UnregisterWaitEx, waiting for a
+//                      callback that runs)
+//   CLocalMemory<T>    blocks the platform allocated for the caller
+//                      (LocalFree)
+//   CFindHandle        file searches (FindClose)
+//
+// A kind used in one place only keeps its traits there (the GDI handles of
+// support/ui/gdi_handles.h, the session's name block of
+// service/session/session_identity.cpp).
+//
+// A value that is no handle of its kind is taken as none: for CHandle and
+// CFindHandle INVALID_HANDLE_VALUE (what the file and pipe functions return
+// on failure) as well as null.
 //
 //   CHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 //   if (!event)
@@ -15,48 +30,95 @@
 
 #include <windows.h>
 
-class CHandle {
+template <class Traits>
+class CScopedHandle {
 public:
-    CHandle() = default;
-    explicit CHandle(HANDLE h) : m_h(Normalise(h)) {}
-    ~CHandle() { Close(); }
-    CHandle(CHandle&& other) noexcept : m_h(other.m_h) { other.m_h = nullptr; }
-    CHandle& operator=(CHandle&& other) noexcept
+    using Handle = typename Traits::Handle;
+
+    CScopedHandle() = default;
+    explicit CScopedHandle(Handle h) : m_h(Normalise(h)) {}
+    ~CScopedHandle() { Close(); }
+    CScopedHandle(CScopedHandle&& other) noexcept : m_h(other.m_h) { other.m_h = Traits::None(); }
+    CScopedHandle& operator=(CScopedHandle&& other) noexcept
     {
         if (this != &other)
             Reset(other.Detach());
         return *this;
     }
-    CHandle(const CHandle&) = delete;
-    CHandle& operator=(const CHandle&) = delete;
+    CScopedHandle(const CScopedHandle&) = delete;
+    CScopedHandle& operator=(const CScopedHandle&) = delete;
 
-    HANDLE Get() const { return m_h; }
-    bool IsValid() const { return m_h != nullptr; }
+    Handle Get() const { return m_h; }
+    bool IsValid() const { return m_h != Traits::None(); }
     explicit operator bool() const { return IsValid(); }
 
-    // Closes the handle held, if any, and takes h.
-    void Reset(HANDLE h = nullptr)
+    // Releases the handle held, if any, and takes h.
+    void Reset(Handle h = Traits::None())
     {
         Close();
         m_h = Normalise(h);
     }
     void Close()
     {
-        if (m_h) {
-            ::CloseHandle(m_h);
-            m_h = nullptr;
+        if (IsValid()) {
+            Traits::Release(m_h);
+            m_h = Traits::None();
         }
     }
-    // Gives up the handle without closing it.
-    HANDLE Detach()
+    // Gives up the handle without releasing it: whoever takes it owns it.
+    [[nodiscard]] Handle Detach()
     {
-        HANDLE h = m_h;
-        m_h = nullptr;
+        Handle h = m_h;
+        m_h = Traits::None();
         return h;
     }
 
 private:
-    static HANDLE Normalise(HANDLE h) { return h == INVALID_HANDLE_VALUE ? nullptr : h; }
+    static Handle Normalise(Handle h) { return Traits::IsHandle(h) ? h : Traits::None(); }
 
-    HANDLE m_h = nullptr;
+    Handle m_h = Traits::None();
 };
+
+// The traits of a kind whose only "none" is null; a kind adds Release.
+template <class THandle>
+struct CNullIsNone {
+    using Handle = THandle;
+    static constexpr Handle None() { return nullptr; }
+    static bool IsHandle(Handle h) { return h != nullptr; }
+};
+
+struct CHandleTraits : CNullIsNone<HANDLE> {
+    static bool IsHandle(HANDLE h) { return h && h != INVALID_HANDLE_VALUE; }
+    static void Release(HANDLE h) { ::CloseHandle(h); }
+};
+using CHandle = CScopedHandle<CHandleTraits>;
+
+struct CHookTraits : CNullIsNone<HHOOK> {
+    static void Release(HHOOK h) { ::UnhookWindowsHookEx(h); }
+};
+using CHook = CScopedHandle<CHookTraits>;
+
+struct CModuleTraits : CNullIsNone<HMODULE> {
+    static void Release(HMODULE h) { ::FreeLibrary(h); }
+};
+using CModule = CScopedHandle<CModuleTraits>;
+
+struct CWaitTraits : CNullIsNone<HANDLE> {
+    static void Release(HANDLE h) { ::UnregisterWaitEx(h, INVALID_HANDLE_VALUE); }
+};
+using CWait = CScopedHandle<CWaitTraits>;
+
+// T: the pointer type the platform hands out (LPWSTR, PSECURITY_DESCRIPTOR,
+// LPWSTR*).
+template <class T>
+struct CLocalMemoryTraits : CNullIsNone<T> {
+    static void Release(T p) { ::LocalFree(p); }
+};
+template <class T>
+using CLocalMemory = CScopedHandle<CLocalMemoryTraits<T>>;
+
+struct CFindHandleTraits : CNullIsNone<HANDLE> {
+    static bool IsHandle(HANDLE h) { return h && h != INVALID_HANDLE_VALUE; }
+    static void Release(HANDLE h) { ::FindClose(h); }
+};
+using CFindHandle = CScopedHandle<CFindHandleTraits>;

@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "dialogs/hookslot.h"
+#include "dialogs/noticesession.h"
 #include "protocol/lmproto.h"
-#include "service/session/session.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ const wchar_t* TextToCompare(HookKind kind, const CWPSTRUCT& cwp, wchar_t (&buff
 bool IsSessionTitle(HookKind kind, HWND hwnd, const wchar_t* text, ForegroundTechnique* technique)
 {
     CSessionGuard guard;
-    const CSession* session = guard.GetSession();
-    if (!session || lstrcmpW(text, session->m_strTitle.c_str()) != 0)
+    const CNoticeSession* session = CNoticeSession::GetCurrent(guard);
+    if (!session || lstrcmpW(text, session->GetTitle(guard).c_str()) != 0)
         return false;
     if (kind == HookKind::MsgBox)
         *technique = session->m_bAttachForeground ? ForegroundTechnique::AttachInput : ForegroundTechnique::Plain;
@@ -130,7 +130,7 @@ LRESULT CALLBACK MsgBoxHookProc(int code, WPARAM wParam, LPARAM lParam)
     return HookProc(HookKind::MsgBox, code, wParam, lParam);
 }
 
-void SetHookActionObserver(PFN_HOOKACTION pfnObserver)
+void SetHookActionObserverForTesting(PFN_HOOKACTION pfnObserver)
 {
     g_observer.store(pfnObserver);
 }

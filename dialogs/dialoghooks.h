@@ -30,7 +30,7 @@ LRESULT CALLBACK DialogHookProc(int code, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK MsgBoxHookProc(int code, WPARAM wParam, LPARAM lParam);
 
 // Told of every window a hook has acted on, after the foreground and topmost
-// steps, on the thread of that window. For tests and diagnostics; none by
-// default. Must not throw.
+// steps, on the thread of that window. For tests (the test build of the
+// monitor records the technique with it); none by default. Must not throw.
 typedef void (*PFN_HOOKACTION)(HWND hwnd, UINT message, ForegroundTechnique technique);
-void SetHookActionObserver(PFN_HOOKACTION pfnObserver);
+void SetHookActionObserverForTesting(PFN_HOOKACTION pfnObserver);

@@ -15,12 +15,11 @@ HWND GetForegroundOwner(const CSession* pSession)
     return foreground;
 }
 
-std::unique_ptr<CWinThread> BeginDialogThread(AFX_THREADPROC pfnThreadProc, CSession* pSession,
-                                              DWORD dwCreateFlags)
+std::unique_ptr<CWinThread> BeginDialogThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, DWORD dwCreateFlags)
 {
     if (ConsumeFault(FaultPoint::ThreadStartFails))
         return nullptr;
-    return AfxBeginThread(pfnThreadProc, pSession, THREAD_PRIORITY_NORMAL, 0, dwCreateFlags, nullptr);
+    return AfxBeginThread(pfnThreadProc, pParam, THREAD_PRIORITY_NORMAL, 0, dwCreateFlags, nullptr);
 }
 
 BOOL RunDialogThreadAndWait(AFX_THREADPROC pfnThreadProc, CSession* pSession)

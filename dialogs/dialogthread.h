@@ -2,8 +2,9 @@
 // dialogs, and the start of a dialog thread that a dispatcher branch waits
 // for.
 //
-// A dialog thread procedure takes the request window (the session) as its
-// parameter and returns 0. Built on these pieces, a confirmation thread and
+// A confirmation or message-box thread procedure takes the request window
+// (the session) as its parameter, a notice thread procedure the notice's
+// dialog; each returns 0. Built on these pieces, a confirmation thread and
 // its branch read:
 //
 //   UINT TapeCheckThreadProc(LPVOID pParam)
@@ -26,10 +27,10 @@
 //   }
 //
 // A notice thread, which nobody waits for, uses the frame alone: it runs
-// the dialog that its branch built and stored in the session as it started
-// the thread (dialogs/notice_threads.h), and from then on reaches the
-// session only through CSessionGuard::GetSession(), which is null once the
-// request window is gone.
+// the dialog that its branch built and handed it as its parameter
+// (dialogs/noticethreads.h), and reaches the session only through
+// CNoticeSession::GetCurrent(), which is null once the request window is
+// gone.
 //
 // Session fields that other threads may change while a dialog thread runs
 // are read through the accessors of CSession (GetTitle), never directly.
@@ -104,11 +105,10 @@ void RunConfirmTries(CSession* pSession, ConfirmParent parent, MakeDialog&& make
     }
 }
 
-// Starts a dialog or notice thread: pfnThreadProc with the session as its
-// parameter, at normal priority with the default stack, and the creation
-// flags given. Null when no thread could be started.
-std::unique_ptr<CWinThread> BeginDialogThread(AFX_THREADPROC pfnThreadProc, CSession* pSession,
-                                              DWORD dwCreateFlags = 0);
+// Starts a dialog or notice thread: pfnThreadProc with pParam, at normal
+// priority with the default stack, and the creation flags given. Null when
+// no thread could be started.
+std::unique_ptr<CWinThread> BeginDialogThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, DWORD dwCreateFlags = 0);
 
 // For the branches that wait for a dialog thread (message boxes and
 // confirmations): starts pfnThreadProc with the session as its parameter and

@@ -2,28 +2,16 @@
 
 #include "service/session/session.h"
 
-namespace {
-
-// With the session lock held: empties the slot, removing its hook.
-void EmptySlot(HHOOK* pSlot)
-{
-    if (*pSlot) {
-        UnhookWindowsHookEx(*pSlot);
-        *pSlot = nullptr;
-    }
-}
-
-}  // namespace
-
 HHOOK InstallDialogHook(HOOKPROC pfnHook)
 {
     CSessionGuard guard;
-    HHOOK* pSlot = guard.GetHookSlot();
+    CHook* pSlot = guard.GetHookSlot();
     if (!pSlot)
         return nullptr;
-    EmptySlot(pSlot);
-    *pSlot = SetWindowsHookExW(WH_CALLWNDPROC, pfnHook, nullptr, GetCurrentThreadId());
-    return *pSlot;
+    // The hook the slot held goes before this thread's is installed.
+    pSlot->Close();
+    pSlot->Reset(SetWindowsHookExW(WH_CALLWNDPROC, pfnHook, nullptr, GetCurrentThreadId()));
+    return pSlot->Get();
 }
 
 void RemoveDialogHook(HHOOK hThreadHook)
@@ -34,16 +22,16 @@ void RemoveDialogHook(HHOOK hThreadHook)
     // The window system does not give a removed hook's handle value to the
     // next hook (its handles carry a use count), so a slot that holds this
     // value holds this thread's hook.
-    HHOOK* pSlot = guard.GetHookSlot();
-    if (pSlot && *pSlot == hThreadHook)
-        EmptySlot(pSlot);
+    CHook* pSlot = guard.GetHookSlot();
+    if (pSlot && pSlot->Get() == hThreadHook)
+        pSlot->Close();
 }
 
 HHOOK GetDialogHook()
 {
     CSessionGuard guard;
-    HHOOK* pSlot = guard.GetHookSlot();
-    return pSlot ? *pSlot : nullptr;
+    CHook* pSlot = guard.GetHookSlot();
+    return pSlot ? pSlot->Get() : nullptr;
 }
 
 LRESULT CallNextDialogHook(int code, WPARAM wParam, LPARAM lParam)

@@ -5,7 +5,9 @@
 // is the one that thread installed. A thread that ends therefore never
 // undoes the forcing of a dialog that a later thread has just started. Each
 // of these steps is atomic between threads: the session lock is held from
-// the read of the slot to its new value.
+// the read of the slot to its new value. The slot owns the hook it holds
+// (CHook, base/handle.h): taking it out of the slot removes it, and the
+// application object removes one that is still there as it goes.
 #pragma once
 
 #include <windows.h>

@@ -10,7 +10,7 @@ namespace {
 std::atomic<PFN_MESSAGEBEEP> g_pfnBeep{nullptr};
 }  // namespace
 
-void SetDialogBeep(PFN_MESSAGEBEEP pfnBeep)
+void SetDialogBeepForTesting(PFN_MESSAGEBEEP pfnBeep)
 {
     g_pfnBeep.store(pfnBeep);
 }

@@ -60,4 +60,4 @@ private:
 // sounds. Null puts ::MessageBeep back. The function runs on the dialog's
 // thread and must not throw.
 typedef BOOL(WINAPI* PFN_MESSAGEBEEP)(UINT uType);
-void SetDialogBeep(PFN_MESSAGEBEEP pfnBeep);
+void SetDialogBeepForTesting(PFN_MESSAGEBEEP pfnBeep);

@@ -44,18 +44,18 @@ public:
     // Asks the notice to close. Returns the window to send message 1126 to
     // once the lock is released; null when the window is not open for
     // requests yet, in which case the notice closes itself when it opens.
-    HWND RequestClose(const CSessionGuard& guard);
+    HWND RequestClose(const CSessionGuard& guard) REQUIRES(GetSessionLock());
     // The window that takes sent requests; null while the notice is not open
     // for them yet.
-    HWND GetOpenWindow(const CSessionGuard& guard) const;
+    HWND GetOpenWindow(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
     // TRUE once a close has been asked for.
-    BOOL IsCloseRequested(const CSessionGuard& guard) const;
+    BOOL IsCloseRequested(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
     // A handle of its own to an event that is set once the notice is open
     // for requests, for a wait after the lock is released; invalid when none
     // could be made.
-    CHandle DuplicateOpenedEvent(const CSessionGuard& guard) const;
+    CHandle DuplicateOpenedEvent(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
     // Names the thread that runs the notice, before the entry is set.
-    void SetThreadId(DWORD dwThreadId, const CSessionGuard& guard);
+    void SetThreadId(DWORD dwThreadId, const CSessionGuard& guard) REQUIRES(GetSessionLock());
 
     // The thread that runs the notice; set before any entry names it.
     DWORD GetThreadId() const { return m_dwThreadId; }
@@ -70,7 +70,7 @@ protected:
     // With the session lock held, as the notice opens: takes the updates
     // kept for it, to be applied by ApplyPending once the lock is released.
     // FALSE when nothing was kept.
-    virtual BOOL TakePending(const CSessionGuard& guard)
+    virtual BOOL TakePending(const CSessionGuard& guard) REQUIRES(GetSessionLock())
     {
         (void)guard;
         return FALSE;
@@ -90,7 +90,6 @@ private:
     DWORD m_dwThreadId = 0;
     // Set once the notice is open for requests.
     CHandle m_hOpened;
-    // Guarded by the session lock.
-    HWND m_hWndOpen = nullptr;
-    BOOL m_bCloseRequested = FALSE;
+    HWND m_hWndOpen GUARDED_BY(GetSessionLock()) = nullptr;
+    BOOL m_bCloseRequested GUARDED_BY(GetSessionLock()) = FALSE;
 };

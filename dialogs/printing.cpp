@@ -99,7 +99,12 @@ void CPrinting::EnableCloseMenuItem(BOOL bEnable)
 
 LRESULT CPrinting::OnEnableCancel(WPARAM wParam, LPARAM)
 {
-    if (m_bCancelled == 1 || !m_btnCancel.GetSafeHwnd())
+    {
+        CSessionGuard guard;
+        if (m_bCancelled == 1)
+            return 0;
+    }
+    if (!m_btnCancel.GetSafeHwnd())
         return 0;
     // A 32-bit truth value.
     const BOOL bEnable = static_cast<UINT>(wParam) != 0;

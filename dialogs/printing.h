@@ -3,7 +3,8 @@
 //
 // The print pipeline drives it through the request window's thread: message
 // 1128 enables or disables Cancel, 32769 sets the copies line, 32770 has no
-// effect, 1126 ends the dialog; command 7 reads m_bCancelled. The operator
+// effect, 1126 ends the dialog; command 7 reads whether Cancel was given
+// (GetCancelled). The operator
 // cannot close it: Cancel only records the request and greys the button,
 // the system menu's Close item is greyed, and Enter, Esc and Alt+F4 leave
 // the dialog open.
@@ -27,21 +28,19 @@ public:
     // released; null when the dialog is not open for requests yet, in which
     // case the value is kept and applied as it opens (only the last value of
     // each kind counts).
-    HWND EnableCancel(const CSessionGuard& guard, WPARAM wParam);  // 1128
-    HWND SetCopies(const CSessionGuard& guard, WPARAM wParam);     // 32769
+    HWND EnableCancel(const CSessionGuard& guard, WPARAM wParam) REQUIRES(GetSessionLock());  // 1128
+    HWND SetCopies(const CSessionGuard& guard, WPARAM wParam) REQUIRES(GetSessionLock());     // 32769
     // 1 once the operator has given the Cancel command, else 0.
-    int GetCancelled(const CSessionGuard& guard) const;
+    int GetCancelled(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
 
     CButton m_btnCancel;
-    // Written on the dialog's thread under the session lock.
-    int m_bCancelled = 0;
     int m_nCopies;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnInitTexts() override;
     void OnInitNotice() override;
-    BOOL TakePending(const CSessionGuard& guard) override;
+    BOOL TakePending(const CSessionGuard& guard) override REQUIRES(GetSessionLock());
     void ApplyPending() override;
     void OnCancel() override;
 
@@ -61,14 +60,16 @@ protected:
     END_MSG_MAP()
 
 private:
-    // A value kept for the dialog before it opened; guarded by the session
-    // lock.
+    // Set on the dialog's thread once the operator has given the Cancel
+    // command; read by the request window's thread (command 7).
+    int m_bCancelled GUARDED_BY(GetSessionLock()) = 0;
+    // A value kept for the dialog before it opened.
     struct CKept {
         BOOL bSet;
         WPARAM wParam;
     };
-    CKept m_keptEnable{FALSE, 0};
-    CKept m_keptCopies{FALSE, 0};
+    CKept m_keptEnable GUARDED_BY(GetSessionLock()){FALSE, 0};
+    CKept m_keptCopies GUARDED_BY(GetSessionLock()){FALSE, 0};
     // Taken from the kept values by TakePending; dialog's thread only.
     CKept m_applyEnable{FALSE, 0};
     CKept m_applyCopies{FALSE, 0};

@@ -14,7 +14,7 @@
 
 class CClientDC {
 public:
-    explicit CClientDC(const CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr), m_hDC(::GetDC(m_hWnd)) {}
+    explicit CClientDC(const CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr), m_hDC(::GetDC(m_hWnd)) {}
     ~CClientDC()
     {
         if (m_hDC)

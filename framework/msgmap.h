@@ -1,18 +1,24 @@
 // Message maps: a chain of typed handlers inside OnWndMsg. Each entry shows
-// the prototype its handler must have.
+// the prototype its handler must have. The map declares the override of
+// OnWndMsg in whatever section it stands in, and changes no access of the
+// members around it: it belongs in the class's protected section, beside
+// its handlers.
 //
 //   class CMyWnd : public CWnd {
+//   protected:
 //       BEGIN_MSG_MAP(CMyWnd, CWnd)
 //           ON_WM_CREATE(OnCreate)
 //           ON_MESSAGE(1125, OnRequest)
 //       END_MSG_MAP()
+//
+//       int OnCreate(LPCREATESTRUCTW lpCreateStruct);
+//       LRESULT OnRequest(WPARAM wParam, LPARAM lParam);
 //   };
 #pragma once
 
 #include <windows.h>
 
 #define BEGIN_MSG_MAP(theClass, baseClass)                                                      \
-protected:                                                                                     \
     typedef baseClass MsgMapBase;                                                              \
     BOOL OnWndMsg(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override          \
     {                                                                                          \

@@ -20,16 +20,6 @@ BOOL CWinApp::InitInstance()
     return TRUE;
 }
 
-int CWinApp::Run()
-{
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return ExitInstance();
-}
-
 int CWinApp::ExitInstance()
 {
     return 0;
@@ -52,9 +42,8 @@ int AfxWinMain(HINSTANCE hInstance)
         return -1;
     app->m_hInstance = hInstance;
     try {
-        if (!app->InitInstance())
-            return app->ExitInstance();
-        return app->Run();
+        app->InitInstance();
+        return app->ExitInstance();
     } catch (...) {
         return -1;
     }

@@ -13,17 +13,20 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
-    // Prepares the application. Returning FALSE skips Run and goes straight
-    // to ExitInstance.
+    // Prepares and runs the application, its message loop included; FALSE
+    // when it did not run. The frame carries no message pump of its own
+    // (MFC's CWinApp::Run, which MFC runs when InitInstance returns TRUE):
+    // the monitor's loop, filtered to its request window, runs inside
+    // InitInstance, which then returns FALSE, so no pump would ever run.
+    // ExitInstance follows whatever InitInstance returns.
     virtual BOOL InitInstance();
-    // The default message pump, for applications whose InitInstance succeeds.
-    virtual int Run();
     // Returns the process's exit code.
     virtual int ExitInstance();
 
     HINSTANCE m_hInstance = nullptr;
-    // Sets the main window; every change of m_pMainWnd goes through here, so
-    // that an application can guard the pointer for other threads.
+    // Sets the main window; every change of m_pMainWnd goes through here (the
+    // framework clears it as the main window is destroyed), so that an
+    // application can follow it.
     virtual void SetMainWnd(CWnd* pWnd) { m_pMainWnd = pWnd; }
 
     // The application's main window while it has one.

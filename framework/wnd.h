@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 class CWnd {
 public:
     CWnd() = default;
@@ -28,7 +30,7 @@ public:
 
     // The window handle. Safe to call from any thread: the handle is
     // published atomically by the thread that runs the window.
-    HWND GetSafeHwnd() const { return __atomic_load_n(&m_hWnd, __ATOMIC_ACQUIRE); }
+    HWND GetSafeHwnd() const { return m_hWnd.load(std::memory_order_acquire); }
 
     LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const
     {
@@ -53,7 +55,9 @@ public:
     HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
     HMENU GetSystemMenu(BOOL revert) const { return ::GetSystemMenu(m_hWnd, revert); }
 
-    HWND m_hWnd = nullptr;
+    // The window handle, published by the thread that runs the window (its
+    // reads convert it to HWND).
+    std::atomic<HWND> m_hWnd{nullptr};
 
 protected:
     // The message map: returns TRUE when a handler took the message and put
@@ -80,7 +84,7 @@ protected:
 
     // Sets m_hWnd so that GetSafeHwnd on other threads sees it whole; only
     // the thread that runs the window calls this.
-    void SetHandle(HWND hwnd) { __atomic_store_n(&m_hWnd, hwnd, __ATOMIC_RELEASE); }
+    void SetHandle(HWND hwnd) { m_hWnd.store(hwnd, std::memory_order_release); }
 
 private:
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,8 +1,9 @@
 // The command table: every command code the monitor serves, with the name
 // the tools give it, the layout its request is read in and the layout its
 // response is answered in. The trace, qssend, the fuzzers and the tests read
-// the commands from here; the dispatcher's switch is the one place that
-// maps a code to what it does.
+// the commands from here; the dispatcher's table of branches
+// (service/dispatch/dispatch.cpp), held to this one entry for entry at
+// compile time, is the one place that maps a code to what it does.
 //
 // Plain C++ without platform headers, like the records.
 #pragma once

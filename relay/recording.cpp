@@ -45,6 +45,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +86,7 @@ bool ReadVariable(const wchar_t* name, std::wstring* value)
 // which do, are counted.
 DWORD g_budgetSlot = TLS_OUT_OF_INDEXES;
 constexpr uintptr_t kEndless = UINTPTR_MAX;
-volatile LONG g_ioAllocationsFailed = 0;
+std::atomic<unsigned long> g_ioAllocationsFailed{0};
 
 struct CBudgetSlot {
     CBudgetSlot() { g_budgetSlot = TlsAlloc(); }
@@ -135,7 +136,7 @@ bool TakeFromBudget()
         return false;
     if (left != kEndless) {
         SetBudget(reinterpret_cast<void*>(left - 1));
-        InterlockedIncrement(&g_ioAllocationsFailed);
+        g_ioAllocationsFailed.fetch_add(1);
     }
     return true;
 }
@@ -260,7 +261,7 @@ CRecordingCallFaults::~CRecordingCallFaults()
 
 unsigned long RecordingIoAllocationsFailed()
 {
-    return static_cast<unsigned long>(InterlockedCompareExchange(&g_ioAllocationsFailed, 0, 0));
+    return g_ioAllocationsFailed.load();
 }
 
 }  // namespace relay

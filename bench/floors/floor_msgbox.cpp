@@ -22,30 +22,12 @@ LRESULT CALLBACK PassOn(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// The pass-through hook on this thread while it lives, if asked for.
-class CPassOnHook {
-public:
-    explicit CPassOnHook(bool wanted)
-        : m_hook(wanted ? SetWindowsHookExW(WH_CALLWNDPROC, PassOn, nullptr, GetCurrentThreadId()) : nullptr)
-    {
-    }
-    ~CPassOnHook()
-    {
-        if (m_hook)
-            UnhookWindowsHookEx(m_hook);
-    }
-    CPassOnHook(const CPassOnHook&) = delete;
-    CPassOnHook& operator=(const CPassOnHook&) = delete;
-
-private:
-    HHOOK m_hook;
-};
-
 DWORD WINAPI ShowBox(void*)
 {
     LMRESPONSE answer = floors::Answer();
     {
-        const CPassOnHook hook(g_hook);
+        // The pass-through hook on this thread while the box is up, if asked for.
+        const CHook hook(g_hook ? SetWindowsHookExW(WH_CALLWNDPROC, PassOn, nullptr, GetCurrentThreadId()) : nullptr);
         const LMPAYLOAD_MSGBOX& box = g_request.u.msgbox;
         wchar_t title[LM_TITLE_CHARS + 1] = {};
         wchar_t text[LM_TEXT_CHARS + 1] = {};

@@ -40,6 +40,6 @@ CHandle StartViewerProcess(const std::wstring& programPath, const std::wstring& 
     if (!CreateProcessW(programPath.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
         return CHandle();
-    CloseHandle(process.hThread);
+    const CHandle mainThread(process.hThread);  // not kept
     return CHandle(process.hProcess);
 }

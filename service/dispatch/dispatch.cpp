@@ -7,10 +7,11 @@
 #include <new>
 
 #include "base/faultpoint.h"
-#include "dialogs/branches/confirm_branches.h"
-#include "dialogs/branches/msgbox_branch.h"
-#include "dialogs/branches/notice_branches.h"
-#include "dialogs/branches/tapecheck_branch.h"
+#include "dialogs/branches/confirmbranches.h"
+#include "dialogs/branches/msgboxbranch.h"
+#include "dialogs/branches/noticebranches.h"
+#include "dialogs/branches/tapecheckbranch.h"
+#include "protocol/lmcommands.h"
 #include "service/branches/identity.h"
 #include "service/branches/viewer_bridge.h"
 #include "service/dispatch/readable_memory.h"
@@ -20,7 +21,7 @@ namespace {
 
 // Command 255: closes the open notices, waits for the notice thread, and
 // has the request window end once this request is answered.
-int RunShutdown(CSession& session)
+int RunShutdown(CNoticeSession& session)
 {
     session.CloseFeedNotice();
     session.ClosePrintingDialog();
@@ -30,94 +31,114 @@ int RunShutdown(CSession& session)
     return 1;
 }
 
-// Runs the branch of one request; fills the response.
-void Dispatch(CSession& session, const LMREQUEST& request, LMRESPONSE& response)
+// The branch of each code, in the order of the command table, which the
+// checks below hold it to: one entry a code of kCommandTable, no other.
+// Each entry hands its branch the payload and the response layout its
+// command is read and answered in.
+struct Branch {
+    int32_t code;
+    int (*run)(CNoticeSession& session, const LMREQUEST& request, LMRESPBODY& response);
+};
+
+constexpr Branch kBranches[] = {
+    {LMCMD_MSGBOX, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY& r) {
+         return RunMsgBox(s, q.u.msgbox, &r.answer.nAnswer);
+     }},
+    {LMCMD_TAPECHECK, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY& r) {
+         return RunTapeCheck(s, q.u.params, &r.answer);
+     }},
+    {LMCMD_FEEDNOTICE, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY&) {
+         return RunFeedNotice(s, q.nCommand, q.u.params);
+     }},
+    {LMCMD_GETIDENTITY, [](CNoticeSession& s, const LMREQUEST&, LMRESPBODY& r) {
+         return RunGetIdentity(s, &r.identity);
+     }},
+    {LMCMD_PRINTING, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY&) {
+         return RunPrinting(s, q.nCommand, q.u.params);
+     }},
+    {LMCMD_ENABLECANCEL, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY&) {
+         return RunEnableCancel(s, q.u.forward);
+     }},
+    {LMCMD_GETCANCEL, [](CNoticeSession& s, const LMREQUEST&, LMRESPBODY& r) {
+         return RunGetCancel(s, &r.status);
+     }},
+    {LMCMD_NOP, [](CNoticeSession&, const LMREQUEST&, LMRESPBODY&) { return 1; }},
+    {LMCMD_DAKOKUCHECK, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY& r) {
+         return RunDakokuCheck(s, q.u.params, &r.answer);
+     }},
+    {LMCMD_SUMIJICHECK, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY& r) {
+         return RunSumijiCheck(s, q.u.params, &r.answer);
+     }},
+    {LMCMD_DAKOKUPRINT, [](CNoticeSession& s, const LMREQUEST&, LMRESPBODY&) {
+         return RunDakokuPrint(s);
+     }},
+    {LMCMD_INSTANTPRINTING, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY&) {
+         return RunPrinting(s, q.nCommand, q.u.params);
+     }},
+    {LMCMD_SETCOPIES, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY&) {
+         return RunSetCopies(s, q.u.forward);
+     }},
+    {LMCMD_REPRINTCONFIRM, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY& r) {
+         return RunReprintConfirm(s, q.u.params, &r.answer.nAnswer);
+     }},
+    {LMCMD_VIEWEROPEN, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY&) {
+         return RunViewerOpen(s, q.u.viewer);
+     }},
+    {LMCMD_VIEWERPARAMS, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY&) {
+         return RunViewerParams(s, q.u.forward);
+     }},
+    {LMCMD_VIEWERSTATUS, [](CNoticeSession& s, const LMREQUEST&, LMRESPBODY& r) {
+         return RunViewerStatus(s, &r.status);
+     }},
+    {LMCMD_VIEWERSIGNAL, [](CNoticeSession& s, const LMREQUEST&, LMRESPBODY&) {
+         return RunViewerSignal(s);
+     }},
+    {LMCMD_VIEWERCLOSED, [](CNoticeSession& s, const LMREQUEST&, LMRESPBODY& r) {
+         return RunViewerClosed(s, &r.status);
+     }},
+    {LMCMD_CLEANINGNOTICE, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY&) {
+         return RunFeedNotice(s, q.nCommand, q.u.params);
+     }},
+    {LMCMD_TAPECHECKREMAIN, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY& r) {
+         return RunTapeCheckRemain(s, q.u.params, &r.answer);
+     }},
+    {LMCMD_PRINTINGEX, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY&) {
+         return RunPrinting(s, q.nCommand, q.u.params);
+     }},
+    {LMCMD_PRINTINGSIGNAL, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY&) {
+         return RunPrintingSignal(s, q.u.forward);
+     }},
+    {LMCMD_MSGBOXFOREGROUND, [](CNoticeSession& s, const LMREQUEST& q, LMRESPBODY& r) {
+         return RunMsgBoxForeground(s, q.u.msgbox, &r.answer.nAnswer);
+     }},
+    {LMCMD_SHUTDOWN, [](CNoticeSession& s, const LMREQUEST&, LMRESPBODY&) {
+         return RunShutdown(s);
+     }},
+};
+
+constexpr size_t kCommands = sizeof kCommandTable / sizeof kCommandTable[0];
+
+constexpr bool EveryCommandHasItsBranch()
 {
-    const LMPAYLOAD& p = request.u;
-    LMRESPBODY& r = response.u;
+    if (sizeof kBranches / sizeof kBranches[0] != kCommands)
+        return false;
+    for (size_t i = 0; i < kCommands; ++i)
+        if (kBranches[i].code != kCommandTable[i].code || !kBranches[i].run)
+            return false;
+    return true;
+}
+
+static_assert(EveryCommandHasItsBranch(), "one branch a code of kCommandTable, in the table's order");
+
+// Runs the branch of one request; fills the response. Unknown codes, 9 and
+// 16 among them, have no branch: nothing but nResult 0.
+void Dispatch(CNoticeSession& session, const LMREQUEST& request, LMRESPONSE& response)
+{
     const unsigned throwing = FaultValue(FaultPoint::BranchThrows);
     if (throwing != 0 && throwing == static_cast<unsigned>(request.nCommand))
         throw std::bad_alloc();
-    int result = 0;
-    switch (request.nCommand) {
-    case LMCMD_MSGBOX:
-        session.m_bAttachForeground = 0;
-        result = ShowMessageBox(session, p.msgbox, &r.answer.nAnswer);
-        break;
-    case LMCMD_MSGBOXFOREGROUND:
-        session.m_bAttachForeground = 1;
-        result = ShowMessageBox(session, p.msgbox, &r.answer.nAnswer);
-        break;
-    case LMCMD_TAPECHECK:
-        result = RunTapeCheck(session, p.params, &r.answer);
-        break;
-    case LMCMD_TAPECHECKREMAIN:
-        result = RunTapeCheckRemain(session, p.params, &r.answer);
-        break;
-    case LMCMD_FEEDNOTICE:
-    case LMCMD_CLEANINGNOTICE:
-        result = RunFeedNotice(session, request.nCommand, p.params);
-        break;
-    case LMCMD_GETIDENTITY:
-        result = RunGetIdentity(session, &r.identity);
-        break;
-    case LMCMD_PRINTING:
-    case LMCMD_PRINTINGEX:
-    case LMCMD_INSTANTPRINTING:
-        result = RunPrinting(session, request.nCommand, p.params);
-        break;
-    case LMCMD_ENABLECANCEL:
-        result = RunEnableCancel(session, p.forward);
-        break;
-    case LMCMD_GETCANCEL:
-        result = RunGetCancel(session, &r.status);
-        break;
-    case LMCMD_NOP:
-        result = 1;
-        break;
-    case LMCMD_DAKOKUCHECK:
-        result = RunDakokuCheck(session, p.params, &r.answer);
-        break;
-    case LMCMD_SUMIJICHECK:
-        result = RunSumijiCheck(session, p.params, &r.answer);
-        break;
-    case LMCMD_DAKOKUPRINT:
-        result = RunDakokuPrint(session);
-        break;
-    case LMCMD_SETCOPIES:
-        result = RunSetCopies(session, p.forward);
-        break;
-    case LMCMD_REPRINTCONFIRM:
-        session.ClosePrintingDialog();
-        session.WaitNoticeThread();
-        result = RunReprintConfirm(session, p.params, &r.answer.nAnswer);
-        break;
-    case LMCMD_VIEWEROPEN:
-        result = RunViewerOpen(session, p.viewer);
-        break;
-    case LMCMD_VIEWERPARAMS:
-        result = RunViewerParams(session, p.forward);
-        break;
-    case LMCMD_VIEWERSTATUS:
-        result = RunViewerStatus(session, &r.status);
-        break;
-    case LMCMD_VIEWERSIGNAL:
-        result = RunViewerSignal(session);
-        break;
-    case LMCMD_VIEWERCLOSED:
-        result = RunViewerClosed(session, &r.status);
-        break;
-    case LMCMD_PRINTINGSIGNAL:
-        result = RunPrintingSignal(session, p.forward);
-        break;
-    case LMCMD_SHUTDOWN:
-        result = RunShutdown(session);
-        break;
-    default:
-        // Unknown codes, 9 and 16 among them: nothing but nResult 0.
-        break;
-    }
-    response.nResult = result;
+    const CommandInfo* command = FindCommand(request.nCommand);
+    response.nResult = command ? kBranches[command - kCommandTable].run(session, request, response.u) : 0;
 }
 
 // The trace of the monitor's traffic: made by the first request, from the
@@ -130,7 +151,7 @@ CTrace& Trace()
 
 }  // namespace
 
-LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam)
+LRESULT DispatchRequest(CNoticeSession& session, WPARAM wParam, LPARAM lParam)
 {
     // A notification of the wrong size, or without one, is neither answered
     // nor closed; nor is one whose addresses do not lead to readable

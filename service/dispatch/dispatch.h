@@ -9,13 +9,15 @@
 // response layout, and returns nResult (1 carried out, 0 not). All run on
 // the request window's thread; those that ask the operator wait there for
 // the dialog thread. Command 8 and the shutdown (255) are the dispatcher's
-// own.
+// own. A branch does all its command's work; the dispatcher only finds it,
+// in a table that follows the command table (protocol/lmcommands.h) code
+// for code.
 #pragma once
 
 #include <windows.h>
 
-#include "service/session/session.h"
+#include "dialogs/noticesession.h"
 
 // Serves one notification for the session; returns 0, the window
 // procedure's result. Request window's thread.
-LRESULT DispatchRequest(CSession& session, WPARAM wParam, LPARAM lParam);
+LRESULT DispatchRequest(CNoticeSession& session, WPARAM wParam, LPARAM lParam);

@@ -1,14 +1,12 @@
-// The session lock, the way from the lock to the session record, and the
-// title, which every dialog thread reads while the request window's thread
-// may write it.
+// The session lock, the hook slot it guards, and the title, which every
+// dialog thread reads while the request window's thread may write it.
 #include "service/session/session.h"
 
 namespace {
 
-// What the application object lends the dialog threads; guarded by the
-// session lock.
-CWinApp* g_pApp = nullptr;
-HHOOK* g_pHookSlot = nullptr;
+// The hook slot the application object lends the dialog threads; guarded by
+// the session lock.
+CHook* g_pHookSlot GUARDED_BY(GetSessionLock()) = nullptr;
 
 }  // namespace
 
@@ -18,31 +16,22 @@ CLock& GetSessionLock()
     return lock;
 }
 
-void AttachSessionApp(CWinApp* pApp, HHOOK* pHookSlot)
+void AttachHookSlot(CHook* pHookSlot)
 {
     CLockGuard lock(GetSessionLock());
-    g_pApp = pApp;
     g_pHookSlot = pHookSlot;
 }
 
-void DetachSessionApp(CWinApp* pApp)
+void DetachHookSlot(CHook* pHookSlot)
 {
     CLockGuard lock(GetSessionLock());
-    if (g_pApp == pApp) {
-        g_pApp = nullptr;
+    if (g_pHookSlot == pHookSlot)
         g_pHookSlot = nullptr;
-    }
 }
 
-HHOOK* CSessionGuard::GetHookSlot() const
+CHook* CSessionGuard::GetHookSlot() const
 {
     return g_pHookSlot;
-}
-
-CSession* CSessionGuard::GetSession() const
-{
-    // The main window is always the request window, which is a CSession.
-    return g_pApp ? static_cast<CSession*>(g_pApp->m_pMainWnd) : nullptr;
 }
 
 void CSession::SetTitle(const std::wstring& strTitle)
@@ -56,4 +45,49 @@ std::wstring CSession::GetTitle() const
 {
     CLockGuard lock(GetSessionLock());
     return m_strTitle;
+}
+
+const std::wstring& CSession::GetTitle(const CSessionGuard&) const
+{
+    return m_strTitle;
+}
+
+int CSession::GetFeedKind(const CSessionGuard&) const
+{
+    return m_nFeedKind;
+}
+
+void CSession::SetFeedKind(int nFeedKind, const CSessionGuard&)
+{
+    m_nFeedKind = nFeedKind;
+}
+
+int CSession::GetNoticeCommand(const CSessionGuard&) const
+{
+    return m_nNoticeCommand;
+}
+
+void CSession::SetNoticeCommand(int nCommand, const CSessionGuard&)
+{
+    m_nNoticeCommand = nCommand;
+}
+
+int CSession::GetPrintCopies(const CSessionGuard&) const
+{
+    return m_nPrintCopies;
+}
+
+void CSession::SetPrintCopies(int nCopies, const CSessionGuard&)
+{
+    m_nPrintCopies = nCopies;
+}
+
+int CSession::GetInstantPrint(const CSessionGuard&) const
+{
+    return m_bInstantPrint;
+}
+
+void CSession::SetInstantPrint(int bInstantPrint, const CSessionGuard&)
+{
+    m_bInstantPrint = bInstantPrint;
 }

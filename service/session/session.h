@@ -1,7 +1,9 @@
 // The session record: what one request leaves for a later one, and what the
 // dialog threads read and write. The request window CMainWnd (app/) carries
-// it as its base; the dispatcher, the branches, the dialog threads and the
-// foreground hooks see the request window only as this record.
+// it as its base, through CNoticeSession (dialogs/noticesession.h), which
+// adds what the record refers to of the notices; the dispatcher, the
+// branches, the dialog threads and the foreground hooks see the request
+// window only as the record.
 //
 // Threads. The request window's thread (the main thread) runs every request,
 // one at a time. Each dialog adds a worker thread: a confirmation or message
@@ -11,12 +13,12 @@
 //
 // Locks. One lock, the session lock (GetSessionLock, held through
 // CSessionGuard), guards the fields that a thread reads while another may
-// write them: the title, the notice settings, the dialog references, and the
-// application object's hook slot and main-window pointer. Every other field
-// is either kept by one thread, or written before a dialog thread starts and
-// read by it (or written by it and read once it has ended) while the request
-// window's thread waits: the start of the thread and the wait order those
-// reads and writes.
+// write them: the title, the notice settings, the application object's hook
+// slot, and CNoticeSession's notice entries and current record. Every other
+// field is either kept by one thread, or written before a dialog thread
+// starts and read by it (or written by it and read once it has ended) while
+// the request window's thread waits: the start of the thread and the wait
+// order those reads and writes.
 //
 // Member               Initial value       Written by (lock)                           Read by (lock)
 // m_hIcon              icon 101            constructor                                 OnCreate
@@ -41,26 +43,18 @@
 // m_hServer            RtouInitServerW     constructor                                 main: every relay call
 // m_pNoticeThread      null                main: commands 3, 5, 12, 13, 22, 24 (null   main; message-box thread, while main
 //                                          when the start failed); WaitNoticeThread    waits (is it set?)
-// m_pFeedDlg           null                main: commands 3, 22 as they start the      main, hooks (session lock)
-//                                          thread, CloseFeedNotice; feed-notice
-//                                          thread as it ends (session lock)
-// m_pPrintingDlg       null                main: commands 5, 13, 24, and               main (session lock)
-//                                          ClosePrintingDialog; printing thread as
-//                                          it ends (session lock)
-// m_pDakokuPrintDlg    null                main: command 12, CloseDakokuPrintNotice;   main (session lock)
-//                                          braille-printing thread as it ends
-//                                          (session lock)
 // m_strServerName      the command line    constructor                                 constructor
 // m_nFeedKind          0                   main: commands 3, 22 (session lock)         main, as it starts the feed-notice thread
 // m_nNoticeCommand     0                   main: commands 3, 5, 13, 22, 24             main, as it starts a notice thread
 //                                          (session lock)
 // m_bInstantPrint      0                   main: commands 5, 13, 24 (session lock)     main, as it starts the printing thread
 //
-// The dialog references never own. A confirmation dialog lives on the stack
-// of the thread that runs it. A notice is built on the heap by its branch, on
-// the request window's thread, and handed over to its notice thread, which
-// owns it from then on and clears the reference as it ends (see
-// dialogs/notice_threads.h).
+// The record knows no dialog. What it refers to of the notices (the entries
+// m_pFeedDlg, m_pPrintingDlg, m_pDakokuPrintDlg) and the operations that
+// reach them belong to the layer that knows the notices: CNoticeSession
+// (dialogs/noticesession.h) adds them to this record, and the request window
+// derives from it. A confirmation dialog lives on the stack of the thread
+// that runs it.
 #pragma once
 
 #include <windows.h>
@@ -71,16 +65,10 @@
 
 #include "base/handle.h"
 #include "base/lock.h"
-#include "framework/winapp.h"
 #include "framework/winthread.h"
 #include "framework/wnd.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
-
-class CTapeFeed;
-class CPrinting;
-class CDakokuPrint;
-class CSessionGuard;
 
 // One window message held back for the preview viewer.
 struct tagLMMSG {
@@ -89,51 +77,49 @@ struct tagLMMSG {
     LPARAM lParam;
 };
 
+// The session lock (see above). It is held only for short reads and writes,
+// never across a call that waits for another thread or sends it a message,
+// and never taken again by the thread that holds it: the fields it guards
+// are private, and reached through accessors that take the guard that
+// holds it (CSessionGuard below) as their proof. It needs no clean-up, so a
+// notice thread that outlives the application object can still take it.
+CLock& GetSessionLock();
+
+class CSessionGuard;
+
 class CSession : public CWnd {
 public:
     ~CSession() override = default;
 
     // ---- Session operations (request window's thread) ---------------------
-    // The operations that reach the notices (the three closes,
-    // WaitNoticeThread, WaitFeedNoticeOpen, and IsFeedNoticeWindow and
-    // GetFeedNoticeWindow below) are defined beside the notice dialogs, in
-    // dialogs/session_notices.cpp.
+    // The operations that reach the notices are CNoticeSession's
+    // (dialogs/noticesession.h).
     //
-    // Each close operation sends message 1126 to the notice it names, if any,
-    // waits until it is handled, and forgets the notice.
-    void CloseFeedNotice();
-    void ClosePrintingDialog();
-    void CloseDakokuPrintNotice();
-    // Waits for the last notice thread, if any, then forgets it. The wait is
-    // made only for a thread whose notice has been asked to close or has
-    // ended, so it always ends.
-    void WaitNoticeThread();
-    // The open tape-feed notice's window; null when no feed notice is set. A
-    // feed notice that is set but not open yet is waited for until it opens
-    // or its thread ends (it cannot be closed meanwhile: closes come from
-    // this thread).
-    HWND WaitFeedNoticeOpen();
     // The identity block of a confirmation's answer.
     void FillIdentity(LMRESP_ANSWER* answer);
     // The user name of the session the process runs in; 1 on success.
     static int GetSessionUserName(wchar_t* buffer, DWORD capacity);
 
-    // ---- Any thread --------------------------------------------------------
-    // TRUE when hwnd is the open tape-feed notice's window.
-    BOOL IsFeedNoticeWindow(HWND hwnd) const;
-    // The open tape-feed notice's window; null when no feed notice is open.
-    HWND GetFeedNoticeWindow() const;
-    // The title, under the session lock.
-    void SetTitle(const std::wstring& strTitle);
-    std::wstring GetTitle() const;
+    // ---- Any thread: each takes the session lock ---------------------------
+    void SetTitle(const std::wstring& strTitle) EXCLUDES(GetSessionLock());
+    std::wstring GetTitle() const EXCLUDES(GetSessionLock());
 
     // ---- With the session lock held (the guard is the proof) ---------------
-    BOOL IsFeedNoticeWindow(HWND hwnd, const CSessionGuard& guard) const;
-    HWND GetFeedNoticeWindow(const CSessionGuard& guard) const;
+    const std::wstring& GetTitle(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
+    // The notice settings: what the last notice request left for the dialog
+    // of the notice it starts.
+    int GetFeedKind(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
+    void SetFeedKind(int nFeedKind, const CSessionGuard& guard) REQUIRES(GetSessionLock());
+    int GetNoticeCommand(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
+    void SetNoticeCommand(int nCommand, const CSessionGuard& guard) REQUIRES(GetSessionLock());
+    int GetPrintCopies(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
+    void SetPrintCopies(int nCopies, const CSessionGuard& guard) REQUIRES(GetSessionLock());
+    int GetInstantPrint(const CSessionGuard& guard) const REQUIRES(GetSessionLock());
+    void SetInstantPrint(int bInstantPrint, const CSessionGuard& guard) REQUIRES(GetSessionLock());
 
     // ---- The record (see the table above) ----------------------------------
+    // Those the session lock guards are private, below.
     HICON m_hIcon = nullptr;
-    std::wstring m_strTitle;
     std::wstring m_strText;
     UINT m_uMsgBoxType = 0;
     int m_nDlgResult = 1;
@@ -149,60 +135,49 @@ public:
     CHandle m_hViewerProcess;
     int m_nViewerStatus = 0;
     std::vector<tagLMMSG> m_arrPending;
-    int m_nPrintCopies = 0;
     int m_nReprintAnswer = 0;
     int m_nResumePage = 0;
     int m_bAttachForeground = 0;
     HRTOUSERVER m_hServer = nullptr;
     std::unique_ptr<CWinThread> m_pNoticeThread;
-    CTapeFeed* m_pFeedDlg = nullptr;
-    CPrinting* m_pPrintingDlg = nullptr;
-    CDakokuPrint* m_pDakokuPrintDlg = nullptr;
     std::wstring m_strServerName;
-    int m_nFeedKind = 0;
-    int m_nNoticeCommand = 0;
-    int m_bInstantPrint = 0;
 
 protected:
-    // Built only as the request window.
+    // Built only as part of the request window.
     explicit CSession(const wchar_t* serverName) : m_strServerName(serverName ? serverName : L"") {}
+
+private:
+    std::wstring m_strTitle GUARDED_BY(GetSessionLock());
+    int m_nPrintCopies GUARDED_BY(GetSessionLock()) = 0;
+    int m_nFeedKind GUARDED_BY(GetSessionLock()) = 0;
+    int m_nNoticeCommand GUARDED_BY(GetSessionLock()) = 0;
+    int m_bInstantPrint GUARDED_BY(GetSessionLock()) = 0;
 };
 
-// The session lock (see above). It is held only for short reads and writes,
-// never across a call that waits for another thread or sends it a message,
-// and never taken again by the thread that holds it: code that runs with a
-// CSessionGuard reads the guarded fields directly, or through the forms that
-// take the guard. It needs no clean-up, so a notice thread that outlives the
-// application object can still take it.
-CLock& GetSessionLock();
-
-// The application object lends the dialog threads its hook slot and its
-// main-window pointer, which leads to the request window: from its
+// The application object lends the dialog threads its hook slot, from its
 // construction until its destruction begins. Both calls take the session
 // lock.
-void AttachSessionApp(CWinApp* pApp, HHOOK* pHookSlot);
-void DetachSessionApp(CWinApp* pApp);
+void AttachHookSlot(CHook* pHookSlot);
+void DetachHookSlot(CHook* pHookSlot);
 
-// Holds the session lock for its scope and gives what the lock guards.
+// Holds the session lock for its scope and gives what the lock guards here;
+// the functions that need the lock held take it as their proof.
 //
 //   {
 //       CSessionGuard guard;
-//       if (CSession* pSession = guard.GetSession())
-//           pSession->m_pFeedDlg = nullptr;
+//       if (CHook* pSlot = guard.GetHookSlot())
+//           ...
 //   }
-class CSessionGuard {
+class SCOPED_CAPABILITY CSessionGuard {
 public:
-    CSessionGuard() : m_lock(GetSessionLock()) {}
+    CSessionGuard() ACQUIRE(GetSessionLock()) : m_lock(GetSessionLock()) {}
+    ~CSessionGuard() RELEASE() {}
     CSessionGuard(const CSessionGuard&) = delete;
     CSessionGuard& operator=(const CSessionGuard&) = delete;
 
     // The application object's hook slot; null before the application object
     // is built and once its destruction has begun.
-    HHOOK* GetHookSlot() const;
-    // The request window with its session record, through the application's
-    // main-window pointer; null before the message loop starts and from the
-    // moment the window is destroyed at shutdown.
-    CSession* GetSession() const;
+    CHook* GetHookSlot() const REQUIRES(GetSessionLock());
 
 private:
     CLockGuard m_lock;

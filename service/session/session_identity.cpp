@@ -7,6 +7,7 @@
 #include <wtsapi32.h>
 
 #include "base/faultpoint.h"
+#include "base/handle.h"
 #include "service/session/requestfields.h"
 
 namespace {
@@ -45,6 +46,13 @@ const SessionQuery& LoadSessionQuery()
     return loaded;
 }
 
+// A block the session query returned, released with the query's own
+// function (loaded with it).
+struct CSessionInfoTraits : CNullIsNone<LPWSTR> {
+    static void Release(LPWSTR p) { LoadSessionQuery().release(p); }
+};
+using CSessionInfo = CScopedHandle<CSessionInfoTraits>;
+
 }  // namespace
 
 int CSession::GetSessionUserName(wchar_t* buffer, DWORD capacity)
@@ -60,12 +68,11 @@ int CSession::GetSessionUserName(wchar_t* buffer, DWORD capacity)
     LPWSTR name = nullptr;
     DWORD bytes = 0;
     const SessionQuery& session = LoadSessionQuery();
-    if (unreadable == 0 && session.query &&
-        session.query(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &name, &bytes) && name) {
-        lstrcpynW(buffer, name, static_cast<int>(capacity));
-    }
-    if (name)
-        session.release(name);
+    const BOOL bAnswered = unreadable == 0 && session.query &&
+                           session.query(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &name, &bytes);
+    const CSessionInfo owned(name);  // whenever a block was returned
+    if (bAnswered && owned)
+        lstrcpynW(buffer, owned.Get(), static_cast<int>(capacity));
 
     if (buffer[0] == L'\0') {
         DWORD size = capacity;

@@ -1,25 +1,25 @@
-// Owners of the GDI handles the screen tests use: each is released exactly
-// once, when its owner goes out of scope.
+// Owners of the GDI handles the screen tests use (CScopedHandle,
+// base/handle.h): each is released exactly once, when its owner goes out of
+// scope.
 #pragma once
 
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
+#include "base/handle.h"
 
-struct MemoryDcRelease {
-    void operator()(HDC hdc) const { DeleteDC(hdc); }
+struct CMemoryDcTraits : CNullIsNone<HDC> {
+    static void Release(HDC hdc) { DeleteDC(hdc); }
 };
-struct ScreenDcRelease {
-    void operator()(HDC hdc) const { ReleaseDC(nullptr, hdc); }
+struct CScreenDcTraits : CNullIsNone<HDC> {
+    static void Release(HDC hdc) { ReleaseDC(nullptr, hdc); }
 };
-struct GdiObjectRelease {
-    void operator()(HBITMAP object) const { DeleteObject(object); }
+struct CBitmapTraits : CNullIsNone<HBITMAP> {
+    static void Release(HBITMAP object) { DeleteObject(object); }
 };
 
-using MemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcRelease>;
-using ScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcRelease>;
-using OwnedBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectRelease>;
+using MemoryDc = CScopedHandle<CMemoryDcTraits>;
+using ScreenDc = CScopedHandle<CScreenDcTraits>;
+using OwnedBitmap = CScopedHandle<CBitmapTraits>;
 
 // Selects an object into a DC for the lifetime of the guard.
 class CSelectGuard {

@@ -3,7 +3,18 @@
 #include <windows.h>
 #include <wtsapi32.h>
 
+#include "base/handle.h"
+
 namespace qsui {
+
+namespace {
+
+struct CWtsMemoryTraits : CNullIsNone<LPWSTR> {
+    static void Release(LPWSTR p) { WTSFreeMemory(p); }
+};
+using CWtsMemory = CScopedHandle<CWtsMemoryTraits>;
+
+}  // namespace
 
 std::wstring ComputerName()
 {
@@ -17,11 +28,11 @@ std::wstring SessionUserName()
     std::wstring name;
     LPWSTR buffer = nullptr;
     DWORD bytes = 0;
-    if (WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &buffer, &bytes) &&
-        buffer)
-        name = buffer;
-    if (buffer)
-        WTSFreeMemory(buffer);
+    const BOOL answered =
+        WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &buffer, &bytes);
+    const CWtsMemory owned(buffer);  // whenever a block was returned
+    if (answered && owned)
+        name = owned.Get();
     if (name.empty()) {
         wchar_t user[256] = {};
         DWORD size = 256;

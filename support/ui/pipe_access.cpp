@@ -22,16 +22,6 @@ std::vector<BYTE> TokenUserSid(HANDLE token)
     return sid;
 }
 
-// Frees a descriptor that GetSecurityInfo allocated.
-struct LocalMemory {
-    PSECURITY_DESCRIPTOR p = nullptr;
-    ~LocalMemory()
-    {
-        if (p)
-            LocalFree(p);
-    }
-};
-
 }  // namespace
 
 std::vector<BYTE> ProcessUserSid()
@@ -57,8 +47,8 @@ std::string SidText(PSID sid)
     LPWSTR text = nullptr;
     std::string out = "?";
     if (ConvertSidToStringSidW(sid, &text)) {
-        out = Narrow(text);
-        LocalFree(text);
+        const CLocalMemory<LPWSTR> owned(text);
+        out = Narrow(owned.Get());
     }
     return out;
 }
@@ -70,17 +60,18 @@ Outcome CheckAdmitsOnlyUserAndSystem(const std::wstring& pipePath, DWORD access,
         return Outcome::Failure("cannot open the pipe: " + LastErrorText());
     PSID owner = nullptr;
     PACL dacl = nullptr;
-    LocalMemory descriptor;
+    PSECURITY_DESCRIPTOR allocated = nullptr;
     const DWORD read = GetSecurityInfo(pipe.Get(), SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                       &owner, nullptr, &dacl, nullptr, &descriptor.p);
+                                       &owner, nullptr, &dacl, nullptr, &allocated);
+    const CLocalMemory<PSECURITY_DESCRIPTOR> descriptor(allocated);
     if (read != ERROR_SUCCESS)
         return Outcome::Failure("cannot read the pipe's descriptor: error " + std::to_string(read));
     if (sddl) {
         LPWSTR text = nullptr;
         if (ConvertSecurityDescriptorToStringSecurityDescriptorW(
-                descriptor.p, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text, nullptr)) {
-            *sddl = Narrow(text);
-            LocalFree(text);
+                descriptor.Get(), SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text, nullptr)) {
+            const CLocalMemory<LPWSTR> owned(text);
+            *sddl = Narrow(owned.Get());
         }
     }
 

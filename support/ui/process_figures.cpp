@@ -129,15 +129,14 @@ std::vector<std::wstring> NumberedEntries(const std::wstring& folder)
 {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const CFindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!search)
         return names;
     do {
         const std::wstring name = found.cFileName;
         if (!name.empty() && name.find_first_not_of(L"0123456789") == std::wstring::npos)
             names.push_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
     return names;
 }
 

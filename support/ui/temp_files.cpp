@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/handle.h"
 #include "support/ui/paths.h"
 
 namespace qsui {
@@ -55,15 +56,14 @@ std::vector<std::wstring> TempFolder::Names() const
 {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((m_path + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const CFindHandle search(::FindFirstFileW((m_path + L"\\*").c_str(), &found));
+    if (!search)
         return names;
     do {
         const std::wstring name = found.cFileName;
         if (name != L"." && name != L"..")
             names.push_back(name);
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
+    } while (::FindNextFileW(search.Get(), &found));
     return names;
 }
 
@@ -73,8 +73,7 @@ void RemoveFolderTree(const std::wstring& folder)
     while (!base.empty() && base.back() == L'\\')
         base.pop_back();
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((base + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (const CFindHandle search{::FindFirstFileW((base + L"\\*").c_str(), &found)}) {
         do {
             const std::wstring name = found.cFileName;
             if (name == L"." || name == L"..")
@@ -88,9 +87,8 @@ void RemoveFolderTree(const std::wstring& folder)
                     ::SetFileAttributesW(inner.c_str(), found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
                 ::DeleteFileW(inner.c_str());
             }
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
+        } while (::FindNextFileW(search.Get(), &found));
+    }  // the search ends before its folder goes
     ::RemoveDirectoryW(base.c_str());
 }
 

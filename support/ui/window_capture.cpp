@@ -26,12 +26,12 @@ bool CaptureWindow(HWND hwnd, PixelImage& image)
     MemoryDc dc(CreateCompatibleDC(nullptr));
     if (!screen || !dc)
         return false;
-    OwnedBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    OwnedBitmap bitmap(CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits)
         return false;
     {
-        CSelectGuard select(dc.get(), bitmap.get());
-        if (!BitBlt(dc.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY))
+        CSelectGuard select(dc.Get(), bitmap.Get());
+        if (!BitBlt(dc.Get(), 0, 0, width, height, screen.Get(), rect.left, rect.top, SRCCOPY))
             return false;
         GdiFlush();
     }

@@ -182,7 +182,7 @@ TEST(DialogControls, AWrapperIsBoundAnewForEachRun)
     HWND secondRun = nullptr;
     HWND* record = &firstRun;
     CScriptedDialog dlg(IDD_TEST_PROBE, nullptr, [&record](CScriptedDialog& d) {
-        *record = d.m_btnCheck.m_hWnd == d.GetDlgItem(IDC_TEST_CHECK) ? d.m_btnCheck.m_hWnd : nullptr;
+        *record = d.m_btnCheck.m_hWnd == d.GetDlgItem(IDC_TEST_CHECK) ? d.m_btnCheck.GetSafeHwnd() : nullptr;
         d.EndDialog(IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);

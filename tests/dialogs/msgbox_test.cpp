@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dialog_fixtures.h"
-#include "dialogs/branches/msgbox_branch.h"
+#include "dialogs/branches/msgboxbranch.h"
 #include "dialogs/hookslot.h"
 #include "dialogs/msgbox.h"
 #include "protocol/lmproto.h"

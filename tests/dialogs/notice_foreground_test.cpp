@@ -15,7 +15,7 @@
 
 #include "base/faultpoint.h"
 #include "dialog_fixtures.h"
-#include "dialogs/branches/notice_branches.h"
+#include "dialogs/branches/noticebranches.h"
 #include "protocol/lmproto.h"
 #include "uiharness/sequence.h"
 
@@ -45,7 +45,7 @@ class NoticeForeground : public SessionTest, public ::testing::WithParamInterfac
 protected:
     void TearDown() override
     {
-        ArmFault(FaultPoint::ForegroundForcingFails, 0);
+        ArmFaultForTesting(FaultPoint::ForegroundForcingFails, 0);
         SessionTest::TearDown();
     }
 };
@@ -54,7 +54,7 @@ TEST_P(NoticeForeground, TechniqueOfTheNoticeKind)
 {
     const NoticeCase& c = std::get<0>(GetParam());
     const bool forcingFails = std::get<1>(GetParam());
-    ArmFault(FaultPoint::ForegroundForcingFails, forcingFails ? 1 : 0);
+    ArmFaultForTesting(FaultPoint::ForegroundForcingFails, forcingFails ? 1 : 0);
     CForeignWindow foreign(L"前台窗口");
     ASSERT_NE(foreign.Hwnd(), nullptr);
 

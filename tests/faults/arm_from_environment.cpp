@@ -28,7 +28,7 @@ bool ArmOne(const std::string& item)
     for (unsigned i = 0; i < static_cast<unsigned>(FaultPoint::Count); ++i) {
         const auto point = static_cast<FaultPoint>(i);
         if (name == FaultPointName(point)) {
-            ArmFault(point, static_cast<unsigned>(value));
+            ArmFaultForTesting(point, static_cast<unsigned>(value));
             return true;
         }
     }

@@ -51,7 +51,7 @@ struct CRecordFromEnvironment {
             return;
         if (n >= MAX_PATH)
             ExitProcess(3);
-        SetHookActionObserver(&RecordHookAction);
+        SetHookActionObserverForTesting(&RecordHookAction);
     }
 } g_recordFromEnvironment;
 

@@ -1,77 +1,101 @@
 #!/usr/bin/env python3
-"""Checks which way the includes of the monitor's sources run.
+"""Checks which way the includes and the links of the monitor's sources run.
 
-Every folder of the program is one layer, and every source file belongs to
-the layer of the folder it stands in; a file may include files of its own
-layer and of the layers below it, never one above. Top to bottom:
+Every folder of the program and of what it is built on (ROOTS and the
+folders below them) that holds sources is one layer, and keeps its rule
+beside its code: a file DEPS that names, one a line, the folders (from the
+tree's root) whose files the folder's files may include and whose libraries
+the folder's library may link. A folder's own files are always allowed; a
+line's text from "#" on is a comment. The rules give the layers their order:
+they must not run in a circle, so a folder stands above every folder it may
+reach, and an include or a link that its rule does not name runs upwards or
+sideways.
 
-  1 app          app/: the application object and the request window
-  2 dispatcher   service/dispatch/: the spine that runs each request's
-                 branch, the trace of the requests it serves, and the check
-                 of a notification's addresses
-  3 branches     service/branches/: the identity query and the viewer
-                 bridge; dialogs/branches/: the branches of the commands
-                 that show dialogs
-  4 dialogs      dialogs/: the dialog classes, the dialog threads and the
-                 hooks, the notice threads, and the session operations that
-                 reach the notices
-  5 session      service/session/: the session record, its lock, its
-                 operations that need no dialog, and the request field
-                 helpers
-  6 platform     framework/, relay/, protocol/, resources/, support/ (its own
-                 files; support/ui/ drives the monitor from outside and is
-                 no layer of it)
-  7 base         base/: the handle and lock types and the fault points
+A fault is: a folder with sources but no DEPS; a DEPS line that names no
+folder of ROOTS; rules that run in a circle; a file that includes a file of
+a folder its rule does not name; given the link graph of a build tree
+(cmake/link_graph.cmake writes it), a library of these folders whose
+sources stand in more than one of them, and a library that links a library
+of a folder its rule does not name; and a CMakeLists.txt of these folders (or the top one) that
+gathers sources with file(GLOB), so that a file dropped into a folder would
+join a library unseen.
 
-Within the platform layer the folders keep apart: the relay and the
-framework stay apart, support/ includes only itself, the protocol and base,
-and the protocol and the resources include nothing but their own files.
-
-  check_layers.py ROOT           exit 1 and name every include that runs upwards
-  check_layers.py ROOT --list    also list each file's layer and includes
+  check_layers.py ROOT                     the includes
+  check_layers.py ROOT --links GRAPH ...   the includes and each graph's links
+  check_layers.py ROOT --list              also each folder's rule and rank,
+                                           and each file's includes
 """
 import os
 import re
 import sys
 
-RANKS = {"app": 1, "dispatcher": 2, "branches": 3, "dialogs": 4, "session": 5, "platform": 6, "base": 7}
-# One entry per folder: its layer. A subfolder has an entry of its own.
-FOLDERS = {
-    "app": "app",
-    "service/dispatch": "dispatcher",
-    "service/branches": "branches",
-    "dialogs/branches": "branches",
-    "dialogs": "dialogs",
-    "service/session": "session",
-    "framework": "platform",
-    "relay": "platform",
-    "protocol": "platform",
-    "resources": "platform",
-    "support": "platform",
-    "base": "base",
-}
-# Folders under the mapped ones that are no part of the monitor.
-OUTSIDE = {"support/ui"}
-# Folders of the platform layer and the folders each may include.
-APART = {
-    "relay": {"relay", "protocol", "base"},
-    "framework": {"framework", "base"},
-    "support": {"support", "protocol", "base"},
-    "protocol": {"protocol"},
-    "resources": {"resources"},
-    "base": {"base"},
-}
+# The program's folders and those it is built on; tools/, bench/, tests/ and
+# examples/ build on them from outside.
+ROOTS = ("app", "service", "dialogs", "framework", "relay", "protocol", "resources", "support", "base")
+RULE = "DEPS"
 SOURCES = (".h", ".cpp", ".rc", ".in")
+LIBRARIES = ("STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+GLOB = re.compile(r"\bfile\s*\(\s*GLOB", re.I)
 
 
-def folder_of(path):
-    return os.path.dirname(path)
+def source_folders(root):
+    """Every folder under ROOTS that holds sources, with its source files."""
+    folders = {}
+    for top in ROOTS:
+        for dirpath, dirnames, files in os.walk(os.path.join(root, top)):
+            dirnames.sort()
+            folder = os.path.relpath(dirpath, root)
+            names = sorted(f for f in files if f.endswith(SOURCES))
+            if names:
+                folders[folder] = [os.path.join(folder, f) for f in names]
+    return folders
 
 
-def layer_of(path):
-    name = FOLDERS.get(folder_of(path))
-    return (name, RANKS[name]) if name else (None, None)
+def read_rule(path):
+    with open(path, encoding="utf-8") as fh:
+        lines = (line.split("#", 1)[0].strip() for line in fh)
+        return [os.path.normpath(line) for line in lines if line]
+
+
+def read_rules(root, folders, faults):
+    rules = {}
+    for folder in folders:
+        path = os.path.join(root, folder, RULE)
+        if not os.path.exists(path):
+            faults.append(f"{folder}/: holds sources but has no {RULE}")
+            continue
+        allowed = read_rule(path)
+        for name in allowed:
+            if name not in folders:
+                faults.append(f"{folder}/{RULE}: {name} is no folder of the layers")
+        rules[folder] = set(allowed) - {folder}
+    return rules
+
+
+def ranks(rules, faults):
+    """Each folder's rank: 0 for one that includes no other folder, else one
+    more than the highest folder it may include. Rules in a circle are a
+    fault."""
+    rank = {}
+    visiting = []
+
+    def visit(folder):
+        if folder in rank:
+            return rank[folder]
+        if folder in visiting:
+            circle = visiting[visiting.index(folder):] + [folder]
+            faults.append("the rules run in a circle: " + " -> ".join(circle))
+            return 0
+        visiting.append(folder)
+        below = [visit(name) for name in rules.get(folder, ()) if name in rules]
+        visiting.pop()
+        rank[folder] = 1 + max(below) if below else 0
+        return rank[folder]
+
+    for folder in sorted(rules):
+        visit(folder)
+    return rank
 
 
 def resolve(root, source, target):
@@ -81,44 +105,94 @@ def resolve(root, source, target):
     return os.path.normpath(target)
 
 
-def sources(root):
-    """Every source file under the mapped folders, but those OUTSIDE."""
-    for top in sorted({folder.split("/")[0] for folder in FOLDERS}):
-        for dirpath, dirnames, files in os.walk(os.path.join(root, top)):
-            folder = os.path.relpath(dirpath, root)
-            dirnames[:] = sorted(d for d in dirnames if os.path.join(folder, d) not in OUTSIDE)
-            for f in sorted(files):
-                if f.endswith(SOURCES):
-                    yield os.path.join(folder, f)
+def allows(rules, folder, target_folder):
+    return target_folder == folder or target_folder in rules.get(folder, ())
+
+
+def check_includes(root, folders, rules, listing, faults):
+    for folder, files in sorted(folders.items()):
+        for path in files:
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as fh:
+                targets = [resolve(root, path, t) for t in INCLUDE.findall(fh.read())]
+            if listing:
+                print(f"    {path}")
+            for target in targets:
+                if listing:
+                    print(f"        {target}")
+                target_folder = os.path.dirname(target)
+                # A header without a folder is made by the build.
+                if not target_folder or folder not in rules:
+                    continue
+                if not allows(rules, folder, target_folder):
+                    faults.append(f"{path} includes {target}: {folder}/{RULE} does not name {target_folder}")
+
+
+def check_links(graph, folders, rules, faults):
+    """The libraries of the graph whose sources stand in the layers' folders
+    link only the folders their rule names."""
+    targets = {}
+    with open(graph, encoding="utf-8") as fh:
+        for line in fh:
+            if line.startswith("#") or not line.strip():
+                continue
+            name, kind, where, links = (line.rstrip("\n").split("\t") + ["", "", ""])[:4]
+            targets[name] = (kind, where.split(), links.split())
+    folder_of = {}
+    for name, (kind, where, _) in targets.items():
+        if kind not in LIBRARIES:
+            continue
+        # A library of tools/, bench/ or tests/ may compile a file of the
+        # layers; it stands outside them.
+        if not where or any(w not in folders for w in where):
+            continue
+        if len(where) > 1:
+            faults.append(f"{graph}: library {name} has sources in {', '.join(where)}: one folder a library")
+            continue
+        folder_of[name] = where[0]
+    for name, folder in sorted(folder_of.items()):
+        for link in targets[name][2]:
+            linked = folder_of.get(link)
+            if linked and not allows(rules, folder, linked):
+                faults.append(f"{graph}: {name} ({folder}/) links {link} ({linked}/): "
+                              f"{folder}/{RULE} does not name {linked}")
+
+
+def check_lists(root, folders, faults):
+    """Sources are listed by name, not gathered."""
+    lists = [os.path.join(folder, "CMakeLists.txt") for folder in folders] + ["CMakeLists.txt"]
+    for path in lists:
+        full = os.path.join(root, path)
+        if os.path.exists(full):
+            with open(full, encoding="utf-8") as fh:
+                if GLOB.search(fh.read()):
+                    faults.append(f"{path}: gathers files with file(GLOB); list the sources by name")
+
+
+def check(root, graphs=(), listing=False):
+    """The faults of the tree at root, with the links of each graph."""
+    faults = []
+    folders = source_folders(root)
+    rules = read_rules(root, folders, faults)
+    rank = ranks(rules, faults)
+    if listing:
+        for folder in sorted(rules, key=lambda f: (-rank.get(f, 0), f)):
+            names = ", ".join(sorted(rules[folder])) or "nothing but its own files"
+            print(f"{folder}/ [rank {rank.get(folder, 0)}] may include {names}")
+    check_includes(root, folders, rules, listing, faults)
+    check_lists(root, folders, faults)
+    for graph in graphs:
+        if not os.path.exists(graph):
+            faults.append(f"{graph}: no link graph (configure that build tree first)")
+            continue
+        check_links(graph, folders, rules, faults)
+    return faults
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
-    listing = "--list" in sys.argv[2:]
-    faults = []
-    for path in sources(root):
-        name, rank = layer_of(path)
-        if rank is None:
-            faults.append(f"{path}: belongs to no layer (its folder has no entry in the map)")
-            continue
-        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as fh:
-            targets = [resolve(root, path, t) for t in INCLUDE.findall(fh.read())]
-        if listing:
-            print(f"{path} [{rank} {name}]")
-        folder = folder_of(path)
-        for t in targets:
-            tname, trank = layer_of(t)
-            if listing:
-                print(f"    {t} [{trank} {tname}]")
-            # A header without a folder is generated by the build.
-            if folder in APART and folder_of(t) and folder_of(t) not in APART[folder]:
-                faults.append(f"{path} includes {t}: {folder}/ keeps to {', '.join(sorted(APART[folder]))}")
-                continue
-            if trank is None:
-                # Generated headers, and headers outside the map.
-                continue
-            if trank < rank:
-                faults.append(f"{path} [{name}] includes {t} [{tname}], a layer above it")
+    args = sys.argv[1:]
+    root = args[0] if args and not args[0].startswith("--") else "."
+    graphs = [args[i + 1] for i, a in enumerate(args) if a == "--links" and i + 1 < len(args)]
+    faults = check(root, graphs, "--list" in args)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -114,14 +114,14 @@ void StartRecording()
         CLockGuard lock(g_lock);
         g_events.clear();
     }
-    SetHookActionObserver(&RecordHookAction);
-    SetDialogBeep(&RecordBeep);
+    SetHookActionObserverForTesting(&RecordHookAction);
+    SetDialogBeepForTesting(&RecordBeep);
 }
 
 void StopRecording()
 {
-    SetDialogBeep(nullptr);
-    SetHookActionObserver(nullptr);
+    SetDialogBeepForTesting(nullptr);
+    SetHookActionObserverForTesting(nullptr);
 }
 
 bool IsTopmost(HWND hwnd)

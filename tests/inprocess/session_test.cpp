@@ -7,7 +7,7 @@ CLMUIApp g_testApp;
 void StartSession(std::unique_ptr<CMainWnd>* session)
 {
     session->reset(new CMainWnd(L""));
-    g_testApp.SetMainWnd(session->get());
+    g_testApp.SetRequestWindow(session->get());
     StartRecording();
 }
 
@@ -17,6 +17,6 @@ void EndSession(std::unique_ptr<CMainWnd>* session)
         EXPECT_EQ(GetDialogHook(), nullptr) << "the hook slot is empty once every dialog thread has ended";
     }
     StopRecording();
-    g_testApp.SetMainWnd(nullptr);
+    g_testApp.SetRequestWindow(nullptr);
     session->reset();
 }

@@ -234,13 +234,13 @@ std::wstring MissingGlyphs(HFONT font, const std::wstring& text)
     ScreenDc screen(GetDC(nullptr));
     if (!screen)
         return L"(no DC)";
-    CSelectGuard select(screen.get(), font);
+    CSelectGuard select(screen.Get(), font);
     std::wstring missing;
     for (wchar_t ch : text) {
         if (ch < 0x20 || ch == L'&' || ch == L' ')
             continue;
         WORD glyph = 0;
-        if (GetGlyphIndicesW(screen.get(), &ch, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) != 1 || glyph == 0xFFFF)
+        if (GetGlyphIndicesW(screen.Get(), &ch, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) != 1 || glyph == 0xFFFF)
             missing.push_back(ch);
     }
     return missing;

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "dialogs/branches/tapecheck_branch.h"
+#include "dialogs/branches/tapecheckbranch.h"
 #include "dialogs/dialogthread.h"
 #include "dialogs/tapecheck.h"
 #include "inprocess/session_test.h"

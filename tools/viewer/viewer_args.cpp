@@ -4,6 +4,8 @@
 
 #include <cwchar>
 
+#include "base/handle.h"
+
 namespace {
 
 bool StartsWith(const std::wstring& s, const wchar_t* prefix)
@@ -18,12 +20,11 @@ CViewerArgs ParseViewerArgs(const wchar_t* commandLine)
 {
     CViewerArgs parsed;
     int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(commandLine, &count);
+    const CLocalMemory<LPWSTR*> argv(CommandLineToArgvW(commandLine, &count));
     if (!argv)
         return parsed;
     for (int i = 0; i < count; ++i)
-        parsed.args.emplace_back(argv[i]);
-    LocalFree(argv);
+        parsed.args.emplace_back(argv.Get()[i]);
 
     for (size_t i = 1; i < parsed.args.size(); ++i) {
         const std::wstring& arg = parsed.args[i];

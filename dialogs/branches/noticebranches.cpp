@@ -3,12 +3,12 @@
 // (messages to the printing dialog) and 12 (braille printing notice). None
 // of them waits for the operator; each answers nResult 1, or 0 when the
 // notice's thread could not be started.
-#include "dialogs/branches/notice_branches.h"
+#include "dialogs/branches/noticebranches.h"
 
-#include "dialogs/notice_threads.h"
+#include "dialogs/noticesession.h"
+#include "dialogs/noticethreads.h"
 #include "dialogs/printing.h"
 #include "service/session/requestfields.h"
-#include "service/session/session.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace {
 // thread; the branch's nResult. When no thread could be started, the request
 // is not carried out (0) and the session names no notice thread: the one
 // before is no longer the last, and nothing waits for it.
-int StartAndKeepNoticeThread(CSession& session, NoticeKind kind)
+int StartAndKeepNoticeThread(CNoticeSession& session, NoticeKind kind)
 {
     session.m_pNoticeThread = StartNoticeThread(kind, session);
     return session.m_pNoticeThread ? 1 : 0;
@@ -25,14 +25,14 @@ int StartAndKeepNoticeThread(CSession& session, NoticeKind kind)
 // Sends msg to the printing dialog if one is open; an update that comes
 // before its window is open is kept by the dialog (keep), and a message
 // without effect (keep null) is then dropped.
-void SendToPrintingDialog(CSession& session, UINT msg, int32_t nWParam,
+void SendToPrintingDialog(CNoticeSession& session, UINT msg, int32_t nWParam,
                           HWND (CPrinting::*keep)(const CSessionGuard&, WPARAM))
 {
     const WPARAM wParam = static_cast<WPARAM>(nWParam);
     HWND target = nullptr;
     {
         CSessionGuard guard;
-        CPrinting* pDlg = session.m_pPrintingDlg;
+        CPrinting* pDlg = session.m_pPrintingDlg.Get(guard);
         if (!pDlg)
             return;
         target = keep ? (pDlg->*keep)(guard, wParam) : pDlg->GetOpenWindow(guard);
@@ -43,13 +43,13 @@ void SendToPrintingDialog(CSession& session, UINT msg, int32_t nWParam,
 
 }  // namespace
 
-int RunFeedNotice(CSession& session, int32_t command, const LMPAYLOAD_PARAMS& payload)
+int RunFeedNotice(CNoticeSession& session, int32_t command, const LMPAYLOAD_PARAMS& payload)
 {
     session.SetTitle(FieldString(payload.szTitle));
     {
         CSessionGuard guard;
-        session.m_nFeedKind = payload.nParam1;
-        session.m_nNoticeCommand = command;
+        session.SetFeedKind(payload.nParam1, guard);
+        session.SetNoticeCommand(command, guard);
     }
     if (payload.nParam2 == 0)
         return StartAndKeepNoticeThread(session, NoticeKind::Feed);
@@ -57,50 +57,50 @@ int RunFeedNotice(CSession& session, int32_t command, const LMPAYLOAD_PARAMS& pa
     return 1;
 }
 
-int RunPrinting(CSession& session, int32_t command, const LMPAYLOAD_PARAMS& payload)
+int RunPrinting(CNoticeSession& session, int32_t command, const LMPAYLOAD_PARAMS& payload)
 {
     session.SetTitle(FieldString(payload.szTitle));
     {
         CSessionGuard guard;
         if (command == LMCMD_INSTANTPRINTING) {
             // The count stays what the last command 5 or 24 left.
-            session.m_bInstantPrint = 1;
+            session.SetInstantPrint(1, guard);
         } else {
-            session.m_nPrintCopies = payload.nParam2;
-            session.m_bInstantPrint = 0;
+            session.SetPrintCopies(payload.nParam2, guard);
+            session.SetInstantPrint(0, guard);
         }
-        session.m_nNoticeCommand = command;
+        session.SetNoticeCommand(command, guard);
     }
     return StartAndKeepNoticeThread(session, NoticeKind::Printing);
 }
 
-int RunEnableCancel(CSession& session, const LMPAYLOAD_FORWARD& payload)
+int RunEnableCancel(CNoticeSession& session, const LMPAYLOAD_FORWARD& payload)
 {
     SendToPrintingDialog(session, WM_LM_ENABLECANCEL, payload.nWParam, &CPrinting::EnableCancel);
     return 1;
 }
 
-int RunGetCancel(CSession& session, LMRESP_STATUS* status)
+int RunGetCancel(CNoticeSession& session, LMRESP_STATUS* status)
 {
     CSessionGuard guard;
-    if (session.m_pPrintingDlg)
-        status->nStatus = session.m_pPrintingDlg->GetCancelled(guard);
+    if (const CPrinting* pDlg = session.m_pPrintingDlg.Get(guard))
+        status->nStatus = pDlg->GetCancelled(guard);
     return 1;
 }
 
-int RunSetCopies(CSession& session, const LMPAYLOAD_FORWARD& payload)
+int RunSetCopies(CNoticeSession& session, const LMPAYLOAD_FORWARD& payload)
 {
     SendToPrintingDialog(session, WM_LM_COPIES, payload.nWParam, &CPrinting::SetCopies);
     return 1;
 }
 
-int RunPrintingSignal(CSession& session, const LMPAYLOAD_FORWARD& payload)
+int RunPrintingSignal(CNoticeSession& session, const LMPAYLOAD_FORWARD& payload)
 {
     SendToPrintingDialog(session, WM_LM_PRINTINGSIGNAL, payload.nWParam, nullptr);
     return 1;
 }
 
-int RunDakokuPrint(CSession& session)
+int RunDakokuPrint(CNoticeSession& session)
 {
     // The printing dialog just closed is gone before the braille notice
     // starts. A feed or braille notice that the last notice thread still

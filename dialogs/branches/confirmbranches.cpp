@@ -1,9 +1,10 @@
 // Commands 10, 11 and 15: the braille and ink-print confirmations and the
 // resume question, each asked on a dialog thread of its own while the
 // request window's thread waits for the answer.
-#include "dialogs/branches/confirm_branches.h"
+#include "dialogs/branches/confirmbranches.h"
 
 #include "dialogs/dialogthread.h"
+#include "dialogs/noticesession.h"
 #include "dialogs/printchecks.h"
 #include "dialogs/reprintconfirm.h"
 #include "service/session/requestfields.h"
@@ -30,8 +31,12 @@ int RunSumijiCheck(CSession& session, const LMPAYLOAD_PARAMS& payload, LMRESP_AN
     return AskDontShowConfirm(session, payload, SumijiCheckThreadProc, answer);
 }
 
-int RunReprintConfirm(CSession& session, const LMPAYLOAD_PARAMS& payload, int32_t* pAnswer)
+int RunReprintConfirm(CNoticeSession& session, const LMPAYLOAD_PARAMS& payload, int32_t* pAnswer)
 {
+    // The question follows a stopped job: its printing dialog is closed,
+    // and the notice thread waited for, before the question is asked.
+    session.ClosePrintingDialog();
+    session.WaitNoticeThread();
     session.SetTitle(FieldString(payload.szTitle));
     session.m_nResumePage = payload.nParam1;
     // Stays -1 unless the operator answers: the dialog could not be created

@@ -1,6 +1,6 @@
 // Commands 2 and 23: the tape-width confirmation, asked on a dialog thread
 // of its own while the request window's thread waits for the answer.
-#include "dialogs/branches/tapecheck_branch.h"
+#include "dialogs/branches/tapecheckbranch.h"
 
 #include "dialogs/dialogthread.h"
 #include "dialogs/tapecheck.h"

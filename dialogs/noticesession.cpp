@@ -1,8 +1,4 @@
-// The session operations that reach the notices: closing them, waiting for
-// the notice thread, and finding the feed notice's window. The record
-// declares them (service/session/session.h); they are defined here, where
-// the notice dialogs are known.
-#include "service/session/session.h"
+#include "dialogs/noticesession.h"
 
 #include "dialogs/dakokuprint.h"
 #include "dialogs/printing.h"
@@ -11,24 +7,27 @@
 
 namespace {
 
+// The record the dialog threads reach; guarded by the session lock.
+CNoticeSession* g_pCurrent GUARDED_BY(GetSessionLock()) = nullptr;
+
 // Closes the notice that the entry names, if any, and forgets it. The entry
 // is read and cleared under the session lock; message 1126 goes out after
 // the lock is released and is handled before this returns. A notice whose
 // window is not open yet is told to close as soon as it opens.
 template <class TDialog>
-void CloseNoticeEntry(CSession& session, TDialog* CSession::*pEntry)
+void CloseNoticeEntry(CNoticeEntry<TDialog>& entry)
 {
     HWND target;
     {
         CSessionGuard guard;
-        TDialog* pDlg = session.*pEntry;
+        TDialog* pDlg = entry.Get(guard);
         if (!pDlg)
             return;
         target = pDlg->RequestClose(guard);
         // Forgotten before the send: the object may be gone once the notice
         // has handled 1126, and nothing that runs on this thread meanwhile
         // may reach it.
-        session.*pEntry = nullptr;
+        entry.Set(nullptr, guard);
     }
     if (target)
         ::SendMessageW(target, WM_LM_CLOSENOTICE, 0, 0);
@@ -38,13 +37,14 @@ void CloseNoticeEntry(CSession& session, TDialog* CSession::*pEntry)
 // notice that the session still refers to and that nobody has asked to
 // close: that thread ends only when a later request closes its notice, so
 // waiting for it before an answer would stop the request service for good.
-BOOL IsNoticeThreadHeldOpen(const CSession& session)
+BOOL IsNoticeThreadHeldOpen(const CNoticeSession& session)
 {
     if (!session.m_pNoticeThread)
         return FALSE;
     const DWORD dwThreadId = session.m_pNoticeThread->m_nThreadID;
     CSessionGuard guard;
-    const CNoticeDialog* notices[] = {session.m_pFeedDlg, session.m_pPrintingDlg, session.m_pDakokuPrintDlg};
+    const CNoticeDialog* notices[] = {session.m_pFeedDlg.Get(guard), session.m_pPrintingDlg.Get(guard),
+                                      session.m_pDakokuPrintDlg.Get(guard)};
     for (const CNoticeDialog* pDlg : notices) {
         if (pDlg && pDlg->GetThreadId() == dwThreadId && !pDlg->IsCloseRequested(guard))
             return TRUE;
@@ -54,56 +54,68 @@ BOOL IsNoticeThreadHeldOpen(const CSession& session)
 
 }  // namespace
 
-void CSession::CloseFeedNotice()
+CNoticeSession* CNoticeSession::GetCurrent(const CSessionGuard&)
 {
-    CloseNoticeEntry(*this, &CSession::m_pFeedDlg);
+    return g_pCurrent;
 }
 
-void CSession::ClosePrintingDialog()
+void CNoticeSession::SetCurrent(CNoticeSession* pSession, const CSessionGuard&)
 {
-    CloseNoticeEntry(*this, &CSession::m_pPrintingDlg);
+    g_pCurrent = pSession;
 }
 
-void CSession::CloseDakokuPrintNotice()
+void CNoticeSession::CloseFeedNotice()
 {
-    CloseNoticeEntry(*this, &CSession::m_pDakokuPrintDlg);
+    CloseNoticeEntry(m_pFeedDlg);
 }
 
-BOOL CSession::IsFeedNoticeWindow(HWND hwnd) const
+void CNoticeSession::ClosePrintingDialog()
+{
+    CloseNoticeEntry(m_pPrintingDlg);
+}
+
+void CNoticeSession::CloseDakokuPrintNotice()
+{
+    CloseNoticeEntry(m_pDakokuPrintDlg);
+}
+
+BOOL CNoticeSession::IsFeedNoticeWindow(HWND hwnd) const
 {
     CSessionGuard guard;
     return IsFeedNoticeWindow(hwnd, guard);
 }
 
-BOOL CSession::IsFeedNoticeWindow(HWND hwnd, const CSessionGuard& guard) const
+BOOL CNoticeSession::IsFeedNoticeWindow(HWND hwnd, const CSessionGuard& guard) const
 {
     return hwnd && GetFeedNoticeWindow(guard) == hwnd;
 }
 
-HWND CSession::GetFeedNoticeWindow() const
+HWND CNoticeSession::GetFeedNoticeWindow() const
 {
     CSessionGuard guard;
     return GetFeedNoticeWindow(guard);
 }
 
-HWND CSession::GetFeedNoticeWindow(const CSessionGuard&) const
+HWND CNoticeSession::GetFeedNoticeWindow(const CSessionGuard& guard) const
 {
-    return m_pFeedDlg ? m_pFeedDlg->GetSafeHwnd() : nullptr;
+    const CTapeFeed* pDlg = m_pFeedDlg.Get(guard);
+    return pDlg ? pDlg->GetSafeHwnd() : nullptr;
 }
 
-HWND CSession::WaitFeedNoticeOpen()
+HWND CNoticeSession::WaitFeedNoticeOpen()
 {
     CHandle opened, thread;
     {
         CSessionGuard guard;
-        if (!m_pFeedDlg)
+        const CTapeFeed* pDlg = m_pFeedDlg.Get(guard);
+        if (!pDlg)
             return nullptr;
-        if (HWND open = m_pFeedDlg->GetOpenWindow(guard))
+        if (HWND open = pDlg->GetOpenWindow(guard))
             return open;
         // The entry names the notice until its thread clears it as it ends,
         // so the thread is still there to be opened.
-        opened = m_pFeedDlg->DuplicateOpenedEvent(guard);
-        thread.Reset(OpenThread(SYNCHRONIZE, FALSE, m_pFeedDlg->GetThreadId()));
+        opened = pDlg->DuplicateOpenedEvent(guard);
+        thread.Reset(OpenThread(SYNCHRONIZE, FALSE, pDlg->GetThreadId()));
     }
     if (opened.IsValid() && thread.IsValid()) {
         // The notice may send to this thread's windows as it opens.
@@ -111,10 +123,11 @@ HWND CSession::WaitFeedNoticeOpen()
         WaitHandlingSentMessages(2, handles, INFINITE);
     }
     CSessionGuard guard;
-    return m_pFeedDlg ? m_pFeedDlg->GetOpenWindow(guard) : nullptr;
+    const CTapeFeed* pDlg = m_pFeedDlg.Get(guard);
+    return pDlg ? pDlg->GetOpenWindow(guard) : nullptr;
 }
 
-void CSession::WaitNoticeThread()
+void CNoticeSession::WaitNoticeThread()
 {
     if (!m_pNoticeThread)
         return;

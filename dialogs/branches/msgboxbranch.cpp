@@ -1,14 +1,26 @@
 // Message boxes (commands 1 and 26): on a dialog thread of their own
 // (MsgBoxThreadProc, dialogs/msgbox.h); or, while the tape-feed notice is
 // open, on the request window's thread, owned by the notice.
-#include "dialogs/branches/msgbox_branch.h"
+#include "dialogs/branches/msgboxbranch.h"
 
 #include "dialogs/dialogthread.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/noticesession.h"
 #include "service/session/requestfields.h"
-#include "service/session/session.h"
 
-int ShowMessageBox(CSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
+int RunMsgBox(CNoticeSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
+{
+    session.m_bAttachForeground = 0;
+    return ShowMessageBox(session, payload, pAnswer);
+}
+
+int RunMsgBoxForeground(CNoticeSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
+{
+    session.m_bAttachForeground = 1;
+    return ShowMessageBox(session, payload, pAnswer);
+}
+
+int ShowMessageBox(CNoticeSession& session, const LMPAYLOAD_MSGBOX& payload, int32_t* pAnswer)
 {
     const std::wstring title = FieldString(payload.szTitle);
     const std::wstring text = FieldString(payload.szText);
