@@ -15,7 +15,7 @@
 //   CFindHandle        file searches (FindClose)
 //
 // A kind used in one place only keeps its traits there (the GDI handles of
-// support/ui/gdi_handles.h, the session's name block of
+// tools/driver/gdi_handles.h, the session's name block of
 // service/session/session_identity.cpp).
 //
 // A value that is no handle of its kind is taken as none: for CHandle and

@@ -78,7 +78,7 @@ product=()
 for folder in app base dialogs framework protocol relay service support tools/qssend; do
     product+=(--filter "$root/$folder/")
 done
-product+=(--exclude "$root/support/ui/" --exclude "$root/relay/recording.cpp")
+product+=(--exclude "$root/tools/driver/" --exclude "$root/relay/recording.cpp")
 echo "coverage: reading the counts" >&2
 gcovr --root "$root" --object-directory "$tree" --exclude-directories '.*/CompilerId.*' \
     --gcov-executable x86_64-w64-mingw32-gcov "${product[@]}" --exclude-throw-branches -j "$jobs" \

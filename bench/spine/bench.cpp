@@ -41,12 +41,12 @@
 #include "bench/spine/start_marks.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
-#include "support/ui/child_process.h"
-#include "support/ui/foreground_holder.h"
-#include "support/ui/paths.h"
-#include "support/ui/process_figures.h"
-#include "support/ui/qsmon_process.h"
-#include "support/ui/requests.h"
+#include "tools/driver/child_process.h"
+#include "tools/driver/foreground_holder.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/process_figures.h"
+#include "tools/driver/qsmon_process.h"
+#include "tools/driver/requests.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/ui/operator_input.h"
-#include "support/ui/requests.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/operator_input.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/window_search.h"
 
 namespace bench {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "support/ui/foreground_holder.h"
-#include "support/ui/qsmon_process.h"
+#include "tools/driver/foreground_holder.h"
+#include "tools/driver/qsmon_process.h"
 
 namespace bench {
 

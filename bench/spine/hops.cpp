@@ -7,8 +7,8 @@
 
 #include "bench/spine/samples.h"
 #include "relay/qsrelay.h"
-#include "support/ui/qsmon_process.h"
-#include "support/ui/requests.h"
+#include "tools/driver/qsmon_process.h"
+#include "tools/driver/requests.h"
 
 namespace bench {
 

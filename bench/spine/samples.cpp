@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "support/ui/paths.h"
+#include "tools/driver/paths.h"
 
 namespace bench {
 

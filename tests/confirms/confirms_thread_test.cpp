@@ -18,7 +18,7 @@
 #include "framework/winthread.h"
 #include "inprocess/session_test.h"
 #include "protocol/lmproto.h"
-#include "support/ui/wait.h"
+#include "tools/driver/wait.h"
 #include "uiharness/sequence.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "framework/static.h"
 #include "framework/winthread.h"
 #include "inprocess/session_test.h"
-#include "support/ui/wait.h"
+#include "tools/driver/wait.h"
 #include "test_dialog_ids.h"
 
 // A visible top-level window of this process with exactly this caption, or

@@ -4,7 +4,7 @@
 // program. Closing the window ends the program.
 #include <windows.h>
 
-#include "support/ui/holder_protocol.h"
+#include "tools/driver/holder_protocol.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "hardening/hardening_support.h"
 #include "relay/pipename.h"
 #include "uiharness/gtest_support.h"
-#include "support/ui/identity.h"
-#include "support/ui/paths.h"
-#include "support/ui/pipe_access.h"
-#include "support/ui/qsmon_process.h"
-#include "support/ui/requests.h"
-#include "support/ui/text.h"
+#include "tools/driver/identity.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/pipe_access.h"
+#include "tools/driver/qsmon_process.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/text.h"
 
 namespace {
 

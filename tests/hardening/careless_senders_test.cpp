@@ -19,12 +19,12 @@
 #include "hardening/hardening_support.h"
 #include "hardening/relay_log.h"
 #include "protocol/lmproto.h"
-#include "support/ui/child_process.h"
-#include "support/ui/paths.h"
-#include "support/ui/raw_pipe.h"
-#include "support/ui/requests.h"
-#include "support/ui/wait.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/child_process.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/raw_pipe.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/wait.h"
+#include "tools/driver/window_search.h"
 #include "uiharness/gtest_support.h"
 
 namespace {

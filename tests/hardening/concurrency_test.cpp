@@ -12,11 +12,11 @@
 #include "hardening/hardening_support.h"
 #include "hardening/load_run.h"
 #include "hardening/relay_log.h"
-#include "support/ui/child_process.h"
+#include "tools/driver/child_process.h"
 #include "uiharness/gtest_support.h"
-#include "support/ui/paths.h"
-#include "support/ui/qsmon_process.h"
-#include "support/ui/text.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/qsmon_process.h"
+#include "tools/driver/text.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include "protocol/lmfields.h"
 #include "resources/resource.h"
 #include "uiharness/gtest_support.h"
-#include "support/ui/identity.h"
-#include "support/ui/operator_action.h"
-#include "support/ui/operator_input.h"
-#include "support/ui/paths.h"
-#include "support/ui/process_figures.h"
-#include "support/ui/requests.h"
-#include "support/ui/text.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/identity.h"
+#include "tools/driver/operator_action.h"
+#include "tools/driver/operator_input.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/process_figures.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/text.h"
+#include "tools/driver/window_search.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "base/handle.h"
-#include "support/ui/paths.h"
-#include "support/ui/text.h"
-#include "support/ui/window_info.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/text.h"
+#include "tools/driver/window_info.h"
+#include "tools/driver/window_search.h"
 
 namespace qshard {
 

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <string>
 
-#include "support/ui/process_figures.h"
-#include "support/ui/operator_action.h"
-#include "support/ui/operator_input.h"
-#include "support/ui/outcome.h"
-#include "support/ui/wait.h"
+#include "tools/driver/process_figures.h"
+#include "tools/driver/operator_action.h"
+#include "tools/driver/operator_input.h"
+#include "tools/driver/outcome.h"
+#include "tools/driver/wait.h"
 
 namespace qshard {
 

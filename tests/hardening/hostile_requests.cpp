@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "support/ui/operator_input.h"
-#include "support/ui/wait.h"
-#include "support/ui/window_info.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/operator_input.h"
+#include "tools/driver/wait.h"
+#include "tools/driver/window_info.h"
+#include "tools/driver/window_search.h"
 
 namespace qshard {
 

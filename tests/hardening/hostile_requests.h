@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "protocol/lmproto.h"
-#include "support/ui/pending_reply.h"
-#include "support/ui/qsmon_process.h"
+#include "tools/driver/pending_reply.h"
+#include "tools/driver/qsmon_process.h"
 
 namespace qshard {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <sstream>
 
-#include "support/ui/relay_sender.h"
+#include "tools/driver/relay_sender.h"
 
 namespace qshard {
 

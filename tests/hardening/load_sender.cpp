@@ -16,7 +16,7 @@
 #include "base/handle.h"
 #include "hardening/load_run.h"
 #include "support/numbers.h"
-#include "support/ui/temp_files.h"
+#include "tools/driver/temp_files.h"
 
 int wmain(int argc, wchar_t** argv)
 {

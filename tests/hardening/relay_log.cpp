@@ -1,7 +1,7 @@
 #include "hardening/relay_log.h"
 
-#include "support/ui/paths.h"
-#include "support/ui/wait.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/wait.h"
 
 namespace qshard {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/ui/qsmon_process.h"
-#include "support/ui/relay_log.h"
+#include "tools/driver/qsmon_process.h"
+#include "tools/driver/relay_log.h"
 
 namespace qshard {
 

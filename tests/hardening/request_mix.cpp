@@ -5,9 +5,9 @@
 #include <iterator>
 
 #include "protocol/lmfields.h"
-#include "support/ui/identity.h"
-#include "support/ui/requests.h"
-#include "support/ui/text.h"
+#include "tools/driver/identity.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/text.h"
 
 namespace qshard {
 

@@ -15,12 +15,12 @@
 #include "hardening/load_run.h"
 #include "resources/resource.h"
 #include "uiharness/gtest_support.h"
-#include "support/ui/operator_action.h"
-#include "support/ui/operator_input.h"
-#include "support/ui/qsmon_process.h"
-#include "support/ui/requests.h"
-#include "support/ui/wait.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/operator_action.h"
+#include "tools/driver/operator_input.h"
+#include "tools/driver/qsmon_process.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/wait.h"
+#include "tools/driver/window_search.h"
 
 namespace {
 

@@ -29,9 +29,10 @@ import os
 import re
 import sys
 
-# The program's folders and those it is built on; tools/, bench/, tests/ and
-# examples/ build on them from outside.
-ROOTS = ("app", "service", "dialogs", "framework", "relay", "protocol", "resources", "support", "base")
+# The program's folders and those it is built on, and the library that
+# drives the program from outside (tools/driver); the rest of tools/, bench/,
+# tests/ and examples/ build on them from outside.
+ROOTS = ("app", "service", "dialogs", "framework", "relay", "protocol", "resources", "support", "base", "tools/driver")
 RULE = "DEPS"
 SOURCES = (".h", ".cpp", ".rc", ".in")
 LIBRARIES = ("STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY")

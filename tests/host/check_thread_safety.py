@@ -3,7 +3,7 @@
 Windows build tree.
 
 Each source of the product's folders (those of the layer check, but
-support/ui/, the test-driving library) is compiled as the build tree's
+tools/driver/, the test-driving library) is compiled as the build tree's
 compile_commands.json says, with clang for the build's MinGW target instead
 of GCC: only its defines and include folders are taken over, the C++ library
 is that of the build's MinGW compiler, and clang only checks (-fsyntax-only)
@@ -22,7 +22,7 @@ import sys
 
 import check_layers
 
-OUTSIDE = ("support/ui",)
+OUTSIDE = ("tools/driver",)
 KEPT = ("-D", "-I", "-isystem", "-std=", "-include")
 
 

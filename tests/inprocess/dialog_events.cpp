@@ -5,7 +5,7 @@
 #include "base/lock.h"
 #include "dialogs/dialoghooks.h"
 #include "dialogs/lmdialog.h"
-#include "support/ui/text.h"
+#include "tools/driver/text.h"
 
 namespace {
 

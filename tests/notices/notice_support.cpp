@@ -7,11 +7,11 @@
 
 #include "protocol/lmfields.h"
 
-#include "support/ui/paths.h"
-#include "support/ui/requests.h"
-#include "support/ui/text.h"
-#include "support/ui/wait.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/text.h"
+#include "tools/driver/wait.h"
+#include "tools/driver/window_search.h"
 
 namespace qsnotice {
 

@@ -11,10 +11,10 @@
 
 #include "uiharness/gtest_support.h"
 #include "uiharness/monitor_ui_test.h"
-#include "support/ui/outcome.h"
-#include "support/ui/qsmon_process.h"
-#include "support/ui/relay_sender.h"
-#include "support/ui/window_info.h"
+#include "tools/driver/outcome.h"
+#include "tools/driver/qsmon_process.h"
+#include "tools/driver/relay_sender.h"
+#include "tools/driver/window_info.h"
 
 namespace qsnotice {
 

@@ -7,9 +7,9 @@
 
 #include "notices/notice_support.h"
 #include "uiharness/gtest_support.h"
-#include "support/ui/paths.h"
-#include "support/ui/requests.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/window_search.h"
 #include "resources/resource.h"
 
 using namespace qsui;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <string>
 
-#include "support/ui/child_process.h"
-#include "support/ui/paths.h"
+#include "tools/driver/child_process.h"
+#include "tools/driver/paths.h"
 
 namespace {
 

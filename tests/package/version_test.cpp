@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "package_test_config.h"
-#include "support/ui/paths.h"
-#include "support/ui/text.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/text.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 
 #include "protocol/lmframe.h"
 #include "relay/qsrelay.h"
-#include "support/ui/paths.h"
-#include "support/ui/raw_pipe.h"
-#include "support/ui/relay_sender.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/raw_pipe.h"
+#include "tools/driver/relay_sender.h"
 
 namespace relaytest {
 

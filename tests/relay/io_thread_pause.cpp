@@ -6,8 +6,8 @@
 #include <future>
 #include <thread>
 
-#include "support/ui/text.h"
-#include "support/ui/wait.h"
+#include "tools/driver/text.h"
+#include "tools/driver/wait.h"
 
 namespace relaytest {
 

@@ -17,12 +17,12 @@
 #include "protocol/lmcommands.h"
 #include "support/files.h"
 #include "support/json_reader.h"
-#include "support/ui/child_process.h"
-#include "support/ui/paths.h"
-#include "support/ui/qsmon_process.h"
-#include "support/ui/requests.h"
-#include "support/ui/temp_files.h"
-#include "support/ui/text.h"
+#include "tools/driver/child_process.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/qsmon_process.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/temp_files.h"
+#include "tools/driver/text.h"
 #include "uiharness/gtest_support.h"
 
 namespace {

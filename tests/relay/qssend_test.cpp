@@ -15,11 +15,11 @@
 #include <sstream>
 
 #include "base/handle.h"
-#include "support/ui/child_process.h"
-#include "support/ui/paths.h"
-#include "support/ui/temp_files.h"
-#include "support/ui/text.h"
-#include "support/ui/wait.h"
+#include "tools/driver/child_process.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/temp_files.h"
+#include "tools/driver/text.h"
+#include "tools/driver/wait.h"
 #include "hosted_server.h"
 #include "protocol/lmcommands.h"
 #include "protocol/lmfields.h"

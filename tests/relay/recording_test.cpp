@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/ui/paths.h"
-#include "support/ui/raw_pipe.h"
-#include "support/ui/relay_log.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/raw_pipe.h"
+#include "tools/driver/relay_log.h"
 #include "io_thread_pause.h"
 #include "posted_message.h"
 #include "protocol/lmframe.h"

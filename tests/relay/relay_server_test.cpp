@@ -11,14 +11,14 @@
 #include <set>
 #include <thread>
 
-#include "support/ui/child_process.h"
-#include "support/ui/paths.h"
-#include "support/ui/pipe_access.h"
-#include "support/ui/wait.h"
+#include "tools/driver/child_process.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/pipe_access.h"
+#include "tools/driver/wait.h"
 #include "uiharness/gtest_support.h"
 #include "base/handle.h"
 #include "hosted_server.h"
-#include "support/ui/temp_files.h"
+#include "tools/driver/temp_files.h"
 #include "io_thread_pause.h"
 #include "posted_message.h"
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "expected_resources.h"
-#include "support/ui/gdi_handles.h"
-#include "support/ui/png_file.h"
+#include "tools/driver/gdi_handles.h"
+#include "tools/driver/png_file.h"
 #include "resource_test_config.h"
 #include "resources/resource.h"
 #include "support/text.h"
-#include "support/ui/window_capture.h"
+#include "tools/driver/window_capture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data_module.h"
-#include "support/ui/text.h"
+#include "tools/driver/text.h"
 #include "profile_paths.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "resource_test_config.h"
-#include "support/ui/paths.h"
+#include "tools/driver/paths.h"
 
 std::wstring ThisProgramDirectory()
 {

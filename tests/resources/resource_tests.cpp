@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "data_module.h"
-#include "support/ui/text.h"
+#include "tools/driver/text.h"
 #include "dialog_template.h"
 #include "expected_resources.h"
 #include "manifest_tags.h"

@@ -11,7 +11,7 @@
 #include "app/lmuiapp.h"
 #include "relay/qsrelay.h"
 #include "support/text.h"
-#include "support/ui/relay_log.h"
+#include "tools/driver/relay_log.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "tapecheck/template_layout.h"
 #include "uiharness/gtest_support.h"
 #include "uiharness/monitor_ui_test.h"
-#include "support/ui/operator_action.h"
-#include "support/ui/operator_input.h"
-#include "support/ui/paths.h"
-#include "support/ui/requests.h"
-#include "support/ui/text.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/operator_action.h"
+#include "tools/driver/operator_input.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/text.h"
+#include "tools/driver/window_search.h"
 
 namespace {
 

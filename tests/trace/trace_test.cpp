@@ -20,11 +20,11 @@
 #include "support/files.h"
 #include "support/json_reader.h"
 #include "support/text.h"
-#include "support/ui/paths.h"
-#include "support/ui/qsmon_process.h"
-#include "support/ui/requests.h"
-#include "support/ui/temp_files.h"
-#include "support/ui/text.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/qsmon_process.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/temp_files.h"
+#include "tools/driver/text.h"
 #include "uiharness/gtest_support.h"
 
 using namespace qsui;

@@ -11,8 +11,8 @@
 
 #include "ui/monitor_windows.h"
 #include "ui/msgbox_fixture.h"
-#include "support/ui/operator_input.h"
-#include "support/ui/paths.h"
+#include "tools/driver/operator_input.h"
+#include "tools/driver/paths.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "ui/monitor_windows.h"
 #include "uiharness/gtest_support.h"
 #include "uiharness/monitor_ui_test.h"
-#include "support/ui/paths.h"
-#include "support/ui/temp_files.h"
-#include "support/ui/wait.h"
-#include "support/ui/window_info.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/temp_files.h"
+#include "tools/driver/wait.h"
+#include "tools/driver/window_info.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ui/monitor_windows.h"
 
 #include "uiharness/gtest_support.h"
-#include "support/ui/operator_input.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/operator_input.h"
+#include "tools/driver/window_search.h"
 
 namespace qsui {
 

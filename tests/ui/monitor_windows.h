@@ -12,9 +12,9 @@
 
 #include "faults/hook_record.h"
 #include "protocol/lmproto.h"
-#include "support/ui/pending_reply.h"
-#include "support/ui/qsmon_process.h"
-#include "support/ui/requests.h"
+#include "tools/driver/pending_reply.h"
+#include "tools/driver/qsmon_process.h"
+#include "tools/driver/requests.h"
 
 namespace qsui {
 

@@ -11,9 +11,9 @@
 
 #include "uiharness/gtest_support.h"
 #include "uiharness/monitor_ui_test.h"
-#include "support/ui/operator_action.h"
-#include "support/ui/requests.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/operator_action.h"
+#include "tools/driver/requests.h"
+#include "tools/driver/window_search.h"
 
 namespace qsui {
 

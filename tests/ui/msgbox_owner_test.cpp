@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ui/msgbox_fixture.h"
-#include "support/ui/text.h"
+#include "tools/driver/text.h"
 
 namespace {
 

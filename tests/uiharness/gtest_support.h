@@ -13,11 +13,11 @@
 #include <string>
 
 #include "protocol/lmfields.h"
-#include "support/ui/identity.h"
-#include "support/ui/outcome.h"
-#include "support/ui/qsmon_process.h"
-#include "support/ui/relay_log.h"
-#include "support/ui/text.h"
+#include "tools/driver/identity.h"
+#include "tools/driver/outcome.h"
+#include "tools/driver/qsmon_process.h"
+#include "tools/driver/relay_log.h"
+#include "tools/driver/text.h"
 
 namespace qsui {
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "support/ui/child_process.h"
-#include "support/ui/foreground_holder.h"
-#include "support/ui/qsmon_process.h"
+#include "tools/driver/child_process.h"
+#include "tools/driver/foreground_holder.h"
+#include "tools/driver/qsmon_process.h"
 
 namespace qsui {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "support/ui/text.h"
-#include "support/ui/window_info.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/text.h"
+#include "tools/driver/window_info.h"
+#include "tools/driver/window_search.h"
 
 namespace qsui {
 

@@ -10,8 +10,8 @@
 // holder is ended before it starts, and after the program's last case.
 #pragma once
 
-#include "support/ui/foreground_holder.h"
-#include "support/ui/outcome.h"
+#include "tools/driver/foreground_holder.h"
+#include "tools/driver/outcome.h"
 
 namespace qsui {
 

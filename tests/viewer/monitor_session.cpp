@@ -4,7 +4,7 @@
 
 #include "protocol/lmfields.h"
 #include "support/text.h"
-#include "support/ui/paths.h"
+#include "tools/driver/paths.h"
 
 namespace {
 

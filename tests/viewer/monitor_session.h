@@ -9,7 +9,7 @@
 
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
-#include "support/ui/qsmon_process.h"
+#include "tools/driver/qsmon_process.h"
 
 struct MonitorAnswer {
     int transport = -1;  // RTOU_OK when the response came back whole

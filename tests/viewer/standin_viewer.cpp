@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "base/handle.h"
-#include "support/ui/temp_files.h"
+#include "tools/driver/temp_files.h"
 #include "tools/viewer/viewer_control.h"
 
 namespace {

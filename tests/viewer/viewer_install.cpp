@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "monitor_session.h"
-#include "support/ui/temp_files.h"
+#include "tools/driver/temp_files.h"
 
 namespace {
 

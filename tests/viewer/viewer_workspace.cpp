@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "support/ui/paths.h"
-#include "support/ui/temp_files.h"
+#include "tools/driver/paths.h"
+#include "tools/driver/temp_files.h"
 #include "tools/viewer/viewer_control.h"
 
 namespace {

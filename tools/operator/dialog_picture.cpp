@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "support/ui/png_file.h"
-#include "support/ui/text.h"
-#include "support/ui/wait.h"
-#include "support/ui/window_capture.h"
+#include "tools/driver/png_file.h"
+#include "tools/driver/text.h"
+#include "tools/driver/wait.h"
+#include "tools/driver/window_capture.h"
 
 namespace qsop {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "support/ui/outcome.h"
+#include "tools/driver/outcome.h"
 
 namespace qsop {
 

@@ -1,6 +1,6 @@
 #include "tools/operator/dialog_text.h"
 
-#include "support/ui/text.h"
+#include "tools/driver/text.h"
 
 namespace qsop {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "support/ui/window_info.h"
+#include "tools/driver/window_info.h"
 
 namespace qsop {
 

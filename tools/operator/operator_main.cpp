@@ -14,10 +14,10 @@
 #include "tools/operator/dialog_picture.h"
 #include "tools/operator/dialog_text.h"
 #include "tools/operator/operator_options.h"
-#include "support/ui/operator_input.h"
-#include "support/ui/text.h"
-#include "support/ui/wait.h"
-#include "support/ui/window_search.h"
+#include "tools/driver/operator_input.h"
+#include "tools/driver/text.h"
+#include "tools/driver/wait.h"
+#include "tools/driver/window_search.h"
 
 namespace {
 
