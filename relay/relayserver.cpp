@@ -1,7 +1,5 @@
 #include "relay/relayserver.h"
 
-#include <ntsecapi.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -28,18 +26,6 @@ constexpr DWORD kListenerRetryMs = 100;
 // before it listened; past that it is dropped and a new one tried soon.
 constexpr int kListenTries = 4;
 
-// Request records kept for reuse, and open messages with room made at once.
-constexpr size_t kSpareMessages = 8;
-
-// A handle drawn from the system's random number generator: any program can
-// post the window's message with a handle of its choice, so a handle must
-// not be one that can be guessed from another. False when the generator
-// fails.
-bool RandomHandle(uintptr_t* handle)
-{
-    return RtlGenRandom(handle, sizeof *handle) != FALSE;
-}
-
 // A call of the window's thread that fails: the reason is left as the
 // thread's last error, which the exported functions report.
 bool Refused(DWORD error)
@@ -60,38 +46,11 @@ std::unique_ptr<CRelayServer> NotOpened(std::unique_ptr<CRelayServer> server, DW
 
 }  // namespace
 
-// One request between its arrival and RtouCloseMessage.
-struct CRelayServer::Message {
-    uintptr_t id = 0;
-    Instance* instance = nullptr;  // the client waiting for the answer, while it does
-    bool answered = false;
-    bool taken = false;    // the window's thread has taken its notification out of its queue
-    bool retired = false;  // its client went before that: the notification serves nothing
-    uint32_t hop = CHopLog::kNone;  // its record in the hop log
-    LMNOTIFY notify = {};
-    alignas(8) uint8_t request[LM_FRAME_BUFFER];
-
-    // Forgets the message: a notification of the record that is posted
-    // again (a stale copy, or a forged one) then names no message and
-    // leads to no request.
-    void Clear()
-    {
-        id = 0;
-        instance = nullptr;
-        answered = false;
-        taken = false;
-        retired = false;
-        hop = CHopLog::kNone;
-        notify = LMNOTIFY{};
-        std::memset(request, 0, sizeof request);
-    }
-};
-
 // One instance of the pipe: listening, then serving one client.
-struct CRelayServer::Instance {
+struct CPipeInstance {
     enum class State { Idle, Listening, Connected, Dead };
 
-    Instance(CHandle h, CHandle written, HANDLE serverPort)
+    CPipeInstance(CHandle h, CHandle written, HANDLE serverPort)
         : pipe(std::move(h)), writeDone(std::move(written)), port(serverPort)
     {
     }
@@ -109,7 +68,7 @@ struct CRelayServer::Instance {
     // flight, and the thread pool's wait on writeDone hands its end to the
     // I/O thread.
     bool writeInFlight = false;
-    HANDLE writeWait = nullptr;  // that wait, while the write is in flight
+    CWait writeWait;  // that wait, while the write is in flight
     bool identityChecked = false;
     bool spoke = false;          // the client has sent a frame
     uint64_t lastHeard = 0;      // the server's turn at which it connected or last sent one
@@ -160,21 +119,26 @@ std::unique_ptr<CRelayServer> CRelayServer::Open(const wchar_t* name)
         return NotOpened(std::move(server), GetLastError());
     server->m_instances.push_back(std::move(first));
     server->m_hops.Open();
-    server->m_messages.reserve(kSpareMessages);
-    server->m_spare.reserve(kSpareMessages);
+    {
+        CLockGuard guard(server->m_lock);
+        server->m_messages.Reserve(guard);
+    }
 
     // The I/O thread keeps the DLL loaded until it has ended.
-    HMODULE module = nullptr;
+    HMODULE loaded = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&IoThreadEntry),
-                       &module);
-    server->m_module = module;
+                       &loaded);
+    CModule module(loaded);
+    server->m_module = module.Get();
     server->m_thread.Reset(CreateThread(nullptr, 0, &IoThreadEntry, server.get(), 0, nullptr));
     if (!server->m_thread.IsValid()) {
         const DWORD error = GetLastError();
-        if (module)
-            FreeLibrary(module);
+        module.Close();
         return NotOpened(std::move(server), error);
     }
+    // The thread holds the reference from here on, and frees it as it ends
+    // (IoThreadEntry).
+    static_cast<void>(module.Detach());
     server->m_start.Stamp(StartMark::Made);
     return server;
 }
@@ -197,18 +161,14 @@ CRelayServer::~CRelayServer()
     // A write's wait goes first (waiting for a callback that runs), so that
     // nothing posts to the port once it is closed.
     for (auto& instance : m_instances) {
-        if (instance->writeWait) {
-            UnregisterWaitEx(instance->writeWait, INVALID_HANDLE_VALUE);
-            instance->writeWait = nullptr;
-        }
+        instance->writeWait.Close();
         if (instance->readPending || instance->writeInFlight) {
             instance->pipe.Close();
             instance.release();
         }
     }
     m_instances.clear();
-    PurgeQueuedNotifications();
-    m_messages.clear();
+    m_messages.CloseAll(m_hwnd, m_msg);
     m_hops.Save();
     m_start.Save();
 }
@@ -237,25 +197,6 @@ HANDLE CRelayServer::CreatePipeInstance(bool first)
                             m_security.Attributes());
 }
 
-void CRelayServer::PurgeQueuedNotifications()
-{
-    // Only the window's own thread can take messages out of its queue.
-    if (!m_hwnd || m_msg == 0 || m_messages.empty() || !IsWindow(m_hwnd) ||
-        GetWindowThreadProcessId(m_hwnd, nullptr) != GetCurrentThreadId())
-        return;
-    std::vector<MSG> others;
-    MSG msg;
-    while (PeekMessageW(&msg, m_hwnd, m_msg, m_msg, PM_REMOVE | PM_QS_POSTMESSAGE)) {
-        bool ours = false;
-        for (const auto& message : m_messages)
-            ours = ours || msg.lParam == reinterpret_cast<LPARAM>(&message->notify);
-        if (!ours)
-            others.push_back(msg);
-    }
-    for (const MSG& other : others)
-        PostMessageW(other.hwnd, other.message, other.wParam, other.lParam);
-}
-
 // ---------------------------------------------------------------------------
 // The calls of the window's thread
 
@@ -276,15 +217,13 @@ bool CRelayServer::SetWindow(HWND hwnd, UINT msg)
     m_msg = msg;
     m_watched = m_taken.IsWatching();
     m_start.Stamp(StartMark::WindowSet);
-    while (!m_unposted.empty()) {
-        const uintptr_t id = m_unposted.front();
-        m_unposted.pop_front();
-        auto it = FindMessage(id);
-        if (it == m_messages.end() || Post(**it))
+    while (const uintptr_t id = m_messages.TakeUnposted(guard)) {
+        CMessage* message = m_messages.Find(id, guard);
+        if (!message || Post(*message, guard))
             continue;
-        if ((*it)->instance)
-            Abandon((*it)->instance);
-        Recycle(TakeMessage(it));
+        if (message->instance)
+            Abandon(message->instance, guard);
+        m_messages.Recycle(m_messages.Take(*message, guard), guard);
     }
     return true;
 }
@@ -305,23 +244,21 @@ void CRelayServer::OnTaken(MSG& msg, bool removed)
     CLockGuard guard(m_lock);
     if (m_msg == 0 || msg.message != m_msg || msg.hwnd != m_hwnd)
         return;
-    auto it = std::find_if(m_messages.begin(), m_messages.end(), [&msg](const std::unique_ptr<Message>& m) {
-        return msg.lParam == reinterpret_cast<LPARAM>(&m->notify);
-    });
-    if (it == m_messages.end())
+    CMessage* message = m_messages.FindByNotification(msg.lParam, guard);
+    if (!message)
         return;
-    if ((*it)->retired) {
+    if (message->retired) {
         // Its client has gone: the window gets nothing to serve, and the
         // record goes once the notification is out of the queue.
         msg.message = WM_NULL;
         msg.wParam = 0;
         msg.lParam = 0;
         if (removed)
-            Recycle(TakeMessage(it));
+            m_messages.Recycle(m_messages.Take(*message, guard), guard);
         return;
     }
     if (removed)
-        (*it)->taken = true;
+        message->taken = true;
 }
 
 bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
@@ -331,12 +268,12 @@ bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
     if (!IsResponseFrame(size))
         return Refused(ERROR_BAD_LENGTH);
     CLockGuard guard(m_lock);
-    auto it = FindMessage(id);
-    if (it == m_messages.end())
+    CMessage* found = m_messages.Find(id, guard);
+    if (!found)
         return Refused(ERROR_NOT_FOUND);
-    if ((*it)->answered)
+    if (found->answered)
         return Refused(ERROR_INVALID_STATE);
-    Message& message = **it;
+    CMessage& message = *found;
     const uint32_t hop = message.hop;
     m_hops.Stamp(hop, Hop::Answered);
     message.answered = true;
@@ -345,7 +282,7 @@ bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
     if (!instance || instance->awaiting != id || instance->state != Instance::State::Connected)
         return Refused(ERROR_PIPE_NOT_CONNECTED);
     std::memcpy(instance->writeBuffer, response, LM_RESPONSE_SIZE);
-    if (!Write(instance))
+    if (!Write(instance, guard))
         return Refused(ERROR_PIPE_NOT_CONNECTED);  // the write failed: the client is gone, or let go
     m_hops.Stamp(hop, Hop::Written);
     m_start.Stamp(StartMark::FirstWritten);
@@ -355,32 +292,31 @@ bool CRelayServer::Respond(uintptr_t id, const void* response, UINT size)
 bool CRelayServer::CloseMessage(uintptr_t id)
 {
     CLockGuard guard(m_lock);
-    auto it = FindMessage(id);
-    if (it == m_messages.end())
+    CMessage* found = m_messages.Find(id, guard);
+    if (!found)
         return Refused(ERROR_NOT_FOUND);
-    std::unique_ptr<Message> message = TakeMessage(it);
-    if (!m_unposted.empty())
-        m_unposted.erase(std::remove(m_unposted.begin(), m_unposted.end(), id), m_unposted.end());
+    std::unique_ptr<CMessage> message = m_messages.Take(*found, guard);
+    m_messages.ForgetUnposted(id, guard);
     if (!message->answered && message->instance && message->instance->awaiting == id)
-        Abandon(message->instance);
-    Recycle(std::move(message));
+        Abandon(message->instance, guard);
+    m_messages.Recycle(std::move(message), guard);
     return true;
 }
 
 bool CRelayServer::CommandOf(uintptr_t id, int32_t* command) const
 {
     CLockGuard guard(m_lock);
-    auto it = FindMessage(id);
-    if (it == m_messages.end())
+    const CMessage* message = m_messages.Find(id, guard);
+    if (!message)
         return false;
-    std::memcpy(command, (*it)->request, sizeof *command);
+    std::memcpy(command, message->request, sizeof *command);
     return true;
 }
 
 // ---------------------------------------------------------------------------
 // Shared by both threads, under the lock
 
-bool CRelayServer::Post(Message& message)
+bool CRelayServer::Post(CMessage& message, const CLockGuard&)
 {
     // Recorded before the post, so that the line comes before anything the
     // window does with the notification.
@@ -394,13 +330,13 @@ bool CRelayServer::Post(Message& message)
     return false;
 }
 
-void CRelayServer::Abandon(Instance* instance)
+void CRelayServer::Abandon(Instance* instance, const CLockGuard& guard)
 {
     instance->abandon = true;
-    QueueWork(instance);
+    QueueWork(instance, guard);
 }
 
-void CRelayServer::QueueWork(Instance* instance)
+void CRelayServer::QueueWork(Instance* instance, const CLockGuard&)
 {
     if (!instance->queued) {
         instance->queued = true;
@@ -445,11 +381,11 @@ void CRelayServer::IoLoop()
 {
     {
         CLockGuard guard(m_lock);
-        ForEachInstance([this](Instance* instance) {
+        ForEachInstance([this, &guard](Instance* instance) {
             if (instance->state == Instance::State::Idle)
-                Listen(instance);
-        });
-        EnsureListeners();
+                Listen(instance, guard);
+        }, guard);
+        EnsureListeners(guard);
     }
     ULONGLONG drainEnd = 0;
     for (;;) {
@@ -459,7 +395,7 @@ void CRelayServer::IoLoop()
             if (m_stopping) {
                 if (!drainEnd) {
                     drainEnd = GetTickCount64() + kDrainMs;
-                    ForEachInstance([this](Instance* instance) { Kill(instance); });
+                    ForEachInstance([this, &guard](Instance* instance) { Kill(instance, guard); }, guard);
                 }
                 if (m_instances.empty())
                     return;
@@ -480,8 +416,8 @@ void CRelayServer::IoLoop()
             if (!ok && error != WAIT_TIMEOUT)
                 return;  // the port itself failed
             CLockGuard guard(m_lock);
-            DoQueuedWork();
-            EnsureListeners();
+            DoQueuedWork(guard);
+            EnsureListeners(guard);
             continue;
         }
         Instance* reread = nullptr;
@@ -492,27 +428,27 @@ void CRelayServer::IoLoop()
             auto* instance = reinterpret_cast<Instance*>(key);
             try {
                 if (ov == &instance->writeOv)
-                    OnWriteEnded(instance);
+                    OnWriteEnded(instance, guard);
                 else
-                    reread = OnReadDone(instance, bytes, error);
+                    reread = OnReadDone(instance, bytes, error, guard);
             } catch (const std::bad_alloc&) {
                 // No memory for what the completion needed: its client is
                 // dropped, and the others are served on.
-                Kill(instance);
+                Kill(instance, guard);
             }
             if (m_failed || (m_stopping && m_instances.empty()))
                 return;
-            EnsureListeners();
+            EnsureListeners(guard);
         }
         if (reread)
             IssueReadUnlocked(reread);
     }
 }
 
-bool CRelayServer::Listen(Instance* instance)
+bool CRelayServer::Listen(Instance* instance, const CLockGuard& guard)
 {
     if (!CreateIoCompletionPort(instance->pipe.Get(), m_port.Get(), reinterpret_cast<ULONG_PTR>(instance), 0)) {
-        Kill(instance);
+        Kill(instance, guard);
         return false;
     }
     instance->state = Instance::State::Listening;
@@ -529,7 +465,7 @@ bool CRelayServer::Listen(Instance* instance)
             return true;
         }
         if (error == ERROR_PIPE_CONNECTED) {
-            OnConnected(instance);
+            OnConnected(instance, guard);
             return true;
         }
         // A client connected and closed again before the instance listened:
@@ -537,19 +473,19 @@ bool CRelayServer::Listen(Instance* instance)
         if (error != ERROR_NO_DATA || !DisconnectNamedPipe(instance->pipe.Get()))
             break;
     }
-    Kill(instance);
+    Kill(instance, guard);
     return false;
 }
 
-void CRelayServer::OnConnected(Instance* instance)
+void CRelayServer::OnConnected(Instance* instance, const CLockGuard& guard)
 {
     --m_listening;
     instance->state = Instance::State::Connected;
     instance->lastHeard = ++m_turns;
-    IssueRead(instance);
+    IssueRead(instance, guard);
 }
 
-void CRelayServer::IssueRead(Instance* instance)
+void CRelayServer::IssueRead(Instance* instance, const CLockGuard& guard)
 {
     instance->readOv = OVERLAPPED{};
     // A read that finishes at once, or finds a longer frame, still queues
@@ -558,25 +494,25 @@ void CRelayServer::IssueRead(Instance* instance)
                   &instance->readOv)) {
         const DWORD error = GetLastError();
         if (error != ERROR_IO_PENDING && error != ERROR_MORE_DATA) {
-            Kill(instance);
+            Kill(instance, guard);
             return;
         }
     }
     instance->readPending = true;
 }
 
-CRelayServer::Instance* CRelayServer::OnReadDone(Instance* instance, DWORD bytes, DWORD error)
+CRelayServer::Instance* CRelayServer::OnReadDone(Instance* instance, DWORD bytes, DWORD error, const CLockGuard& guard)
 {
     instance->readPending = false;
     switch (instance->state) {
     case Instance::State::Dead:
-        Reap(instance);
+        Reap(instance, guard);
         return nullptr;
     case Instance::State::Listening:
         if (error == ERROR_SUCCESS || error == ERROR_PIPE_CONNECTED)
-            OnConnected(instance);
+            OnConnected(instance, guard);
         else
-            Kill(instance);
+            Kill(instance, guard);
         return nullptr;
     default:
         break;
@@ -584,7 +520,7 @@ CRelayServer::Instance* CRelayServer::OnReadDone(Instance* instance, DWORD bytes
     // A failed read is the client gone; a frame too short or too long (more
     // data) is refused by disconnecting without an answer.
     if (error != ERROR_SUCCESS || CheckRequestFrame(bytes) != FrameStatus::Ok) {
-        Kill(instance);
+        Kill(instance, guard);
         return nullptr;
     }
     m_start.Stamp(StartMark::FirstRead);
@@ -596,13 +532,13 @@ CRelayServer::Instance* CRelayServer::OnReadDone(Instance* instance, DWORD bytes
             instance->identityChecked = true;
             break;
         case ClientIdentity::OtherUser:
-            Kill(instance);
+            Kill(instance, guard);
             return nullptr;
         case ClientIdentity::RevertFailed:
             // This thread may still carry the client's identity: it must
             // not serve anyone any more.
             m_failed = true;
-            Kill(instance);
+            Kill(instance, guard);
             return nullptr;
         }
     }
@@ -614,14 +550,14 @@ CRelayServer::Instance* CRelayServer::OnReadDone(Instance* instance, DWORD bytes
     }
     // The next read is issued once the lock is let go (see IoLoop): the
     // window's thread, woken by the post, answers meanwhile.
-    if (Deliver(instance, bytes)) {
+    if (Deliver(instance, bytes, guard)) {
         instance->readPending = true;
         return instance;
     }
     return nullptr;
 }
 
-bool CRelayServer::Write(Instance* instance)
+bool CRelayServer::Write(Instance* instance, const CLockGuard& guard)
 {
     instance->writeOv = OVERLAPPED{};
     // An event with its lowest bit set keeps the write's completion out of
@@ -630,14 +566,14 @@ bool CRelayServer::Write(Instance* instance)
         reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(instance->writeDone.Get()) | 1);
     DWORD written = 0;
     if (WriteFile(instance->pipe.Get(), instance->writeBuffer, LM_RESPONSE_SIZE, &written, &instance->writeOv))
-        return OnWritten(instance, written, ERROR_SUCCESS);
+        return OnWritten(instance, written, ERROR_SUCCESS, guard);
     if (GetLastError() != ERROR_IO_PENDING) {
         // The client has gone (or is going): the answer is dropped with it.
-        Kill(instance);
+        Kill(instance, guard);
         return false;
     }
     instance->writeInFlight = true;
-    if (WatchWrite(instance))
+    if (WatchWrite(instance, guard))
         return true;
     // Nothing would see the write end: it is taken back, and the client,
     // who would wait for it, is dropped.
@@ -645,14 +581,18 @@ bool CRelayServer::Write(Instance* instance)
     DWORD bytes = 0;
     GetOverlappedResult(instance->pipe.Get(), &instance->writeOv, &bytes, TRUE);
     instance->writeInFlight = false;
-    Kill(instance);
+    Kill(instance, guard);
     return false;
 }
 
-bool CRelayServer::WatchWrite(Instance* instance)
+bool CRelayServer::WatchWrite(Instance* instance, const CLockGuard&)
 {
-    return RegisterWaitForSingleObject(&instance->writeWait, instance->writeDone.Get(), &OnWriteSignalled, instance,
-                                       INFINITE, WT_EXECUTEINWAITTHREAD | WT_EXECUTEONLYONCE) != FALSE;
+    HANDLE wait = nullptr;
+    if (!RegisterWaitForSingleObject(&wait, instance->writeDone.Get(), &OnWriteSignalled, instance, INFINITE,
+                                     WT_EXECUTEINWAITTHREAD | WT_EXECUTEONLYONCE))
+        return false;
+    instance->writeWait.Reset(wait);
+    return true;
 }
 
 // The thread pool's wait thread, once, as a watched write has ended. The
@@ -664,35 +604,35 @@ VOID CALLBACK CRelayServer::OnWriteSignalled(PVOID param, BOOLEAN)
     PostQueuedCompletionStatus(instance->port, 0, reinterpret_cast<ULONG_PTR>(instance), &instance->writeOv);
 }
 
-void CRelayServer::OnWriteEnded(Instance* instance)
+void CRelayServer::OnWriteEnded(Instance* instance, const CLockGuard& guard)
 {
-    // The wait has made its one callback; it is let go without waiting for
-    // that callback to return.
-    UnregisterWait(instance->writeWait);
-    instance->writeWait = nullptr;
+    // The wait has made its one callback, which posted this packet as its
+    // last act: letting the wait go waits at most for that callback to
+    // return.
+    instance->writeWait.Close();
     instance->writeInFlight = false;
     if (instance->state == Instance::State::Dead) {
-        Reap(instance);
+        Reap(instance, guard);
         return;
     }
     DWORD bytes = 0;
     if (GetOverlappedResult(instance->pipe.Get(), &instance->writeOv, &bytes, FALSE))
-        OnWritten(instance, bytes, ERROR_SUCCESS);
+        OnWritten(instance, bytes, ERROR_SUCCESS, guard);
     else
-        OnWritten(instance, 0, GetLastError());
+        OnWritten(instance, 0, GetLastError(), guard);
 }
 
-bool CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error)
+bool CRelayServer::OnWritten(Instance* instance, DWORD bytes, DWORD error, const CLockGuard& guard)
 {
     if (error != ERROR_SUCCESS || bytes != LM_RESPONSE_SIZE) {
-        Kill(instance);
+        Kill(instance, guard);
         return false;
     }
     instance->awaiting = 0;
     // A client that sent its next frame before this answer went has it
     // delivered by the I/O thread, which then reads on.
     if (instance->holding)
-        QueueWork(instance);
+        QueueWork(instance, guard);
     // With every instance taken and none listening, this client may now
     // make room for another.
     else if (m_listening == 0 && m_instances.size() >= kMaxInstances)
@@ -712,9 +652,9 @@ void CRelayServer::IssueReadUnlocked(Instance* instance)
     if (!issued && error != ERROR_IO_PENDING && error != ERROR_MORE_DATA) {
         instance->readPending = false;
         if (instance->state == Instance::State::Dead)
-            Reap(instance);
+            Reap(instance, guard);
         else
-            Kill(instance);
+            Kill(instance, guard);
         return;
     }
     // Dropped meanwhile by another thread, whose cancel came too early.
@@ -722,35 +662,31 @@ void CRelayServer::IssueReadUnlocked(Instance* instance)
         CancelIoEx(instance->pipe.Get(), &instance->readOv);
 }
 
-bool CRelayServer::Deliver(Instance* instance, DWORD length)
+bool CRelayServer::Deliver(Instance* instance, DWORD length, const CLockGuard& guard)
 {
     // No delivery (no handle, or no memory): the client is dropped
     // unanswered, and serving goes on.
-    std::unique_ptr<Message> message;
+    std::unique_ptr<CMessage> message;
     const auto refuse = [&] {
         if (message)
-            Recycle(std::move(message));
-        Kill(instance);
+            m_messages.Recycle(std::move(message), guard);
+        Kill(instance, guard);
         return false;
     };
     // What the message needs is had before it counts as delivered: its
     // record, its room among the open messages and, before a window is
     // known, its place among those waiting for one.
     try {
-        message = NewMessage();
-        if (m_messages.size() == m_messages.capacity())
-            m_messages.reserve(std::max(kSpareMessages, 2 * m_messages.size()));
+        message = m_messages.New(guard);
     } catch (const std::bad_alloc&) {
         return refuse();
     }
     DecodeRequestFrame(instance->readBuffer, length, message->request);
-    do {
-        if (!RandomHandle(&message->id))
-            return refuse();
-    } while (message->id == 0 || FindMessage(message->id) != m_messages.end());
+    if (!m_messages.DrawHandle(*message, guard))
+        return refuse();
     if (!m_hwnd) {
         try {
-            m_unposted.push_back(message->id);
+            m_messages.KeepUnposted(message->id, guard);
         } catch (const std::bad_alloc&) {
             return refuse();
         }
@@ -761,69 +697,26 @@ bool CRelayServer::Deliver(Instance* instance, DWORD length)
     message->notify.pRequest = reinterpret_cast<uintptr_t>(message->request);
     message->notify.reserved = length;  // the frame's length; the monitor does not read it
 
-    Message& ref = *message;
-    m_messages.push_back(std::move(message));  // room was made above
-    instance->awaiting = ref.id;
+    CMessage& open = m_messages.Open(std::move(message), guard);
+    instance->awaiting = open.id;
     if (!m_hwnd)
         return true;
-    if (Post(ref)) {
-        m_hops.Stamp(ref.hop, Hop::Posted);
+    if (Post(open, guard)) {
+        m_hops.Stamp(open.hop, Hop::Posted);
         return true;
     }
     // The window is gone (or its queue is full): nobody will answer.
-    Recycle(TakeMessage(m_messages.end() - 1));
-    Kill(instance);
+    m_messages.Recycle(m_messages.Take(open, guard), guard);
+    Kill(instance, guard);
     return false;
 }
 
-std::unique_ptr<CRelayServer::Message> CRelayServer::NewMessage()
+void CRelayServer::Retire(CMessage& message, const CLockGuard& guard)
 {
-    if (m_spare.empty())
-        return std::make_unique<Message>();
-    std::unique_ptr<Message> message = std::move(m_spare.back());
-    m_spare.pop_back();
-    return message;  // cleared as it was recycled
-}
-
-void CRelayServer::Recycle(std::unique_ptr<Message> message)
-{
-    // The record carries nothing of its message any more, kept or freed. A
-    // few records are kept for the next requests, so that serving one
-    // allocates nothing; more than a burst of clients needs are freed.
-    message->Clear();
-    if (m_spare.size() < kSpareMessages)
-        m_spare.push_back(std::move(message));
-}
-
-CRelayServer::MessageList::iterator CRelayServer::FindMessage(uintptr_t id)
-{
-    return std::find_if(m_messages.begin(), m_messages.end(),
-                        [id](const std::unique_ptr<Message>& m) { return m->id == id; });
-}
-
-CRelayServer::MessageList::const_iterator CRelayServer::FindMessage(uintptr_t id) const
-{
-    return std::find_if(m_messages.begin(), m_messages.end(),
-                        [id](const std::unique_ptr<Message>& m) { return m->id == id; });
-}
-
-std::unique_ptr<CRelayServer::Message> CRelayServer::TakeMessage(MessageList::iterator it)
-{
-    std::unique_ptr<Message> message = std::move(*it);
-    *it = std::move(m_messages.back());
-    m_messages.pop_back();
-    return message;
-}
-
-void CRelayServer::Retire(MessageList::iterator it)
-{
-    Message& message = **it;
-    const auto unposted = std::find(m_unposted.begin(), m_unposted.end(), message.id);
-    if (unposted != m_unposted.end()) {
+    if (m_messages.ForgetUnposted(message.id, guard)) {
         // Never posted: nothing refers to the record.
         QSRELAY_RECORD("retired msg=%llx", static_cast<unsigned long long>(message.id));
-        m_unposted.erase(unposted);
-        Recycle(TakeMessage(it));
+        m_messages.Recycle(m_messages.Take(message, guard), guard);
         return;
     }
     // Its notification waits in the window's queue; the hook empties it as
@@ -834,7 +727,7 @@ void CRelayServer::Retire(MessageList::iterator it)
     message.retired = true;
 }
 
-void CRelayServer::DoQueuedWork()
+void CRelayServer::DoQueuedWork(const CLockGuard& guard)
 {
     while (!m_work.empty()) {
         Instance* instance = m_work.back();
@@ -843,18 +736,18 @@ void CRelayServer::DoQueuedWork()
         if (instance->state != Instance::State::Connected)
             continue;
         if (instance->abandon) {
-            Kill(instance);
+            Kill(instance, guard);
             continue;
         }
         if (instance->holding && !instance->awaiting) {
             instance->holding = false;
-            if (Deliver(instance, instance->heldLength))
-                IssueRead(instance);
+            if (Deliver(instance, instance->heldLength, guard))
+                IssueRead(instance, guard);
         }
     }
 }
 
-void CRelayServer::EnsureListeners()
+void CRelayServer::EnsureListeners(const CLockGuard& guard)
 {
     m_shortOfListeners = false;
     while (!m_stopping && m_listening < kSpareListeners) {
@@ -863,7 +756,7 @@ void CRelayServer::EnsureListeners()
             // dropped client's read comes back (the next turn then lands
             // here again).
             const size_t count = m_instances.size();
-            if (m_listening > 0 || !MakeRoom() || m_instances.size() == count)
+            if (m_listening > 0 || !MakeRoom(guard) || m_instances.size() == count)
                 return;
             continue;
         }
@@ -873,14 +766,14 @@ void CRelayServer::EnsureListeners()
             return;
         }
         m_instances.push_back(std::move(instance));  // within the room made at opening
-        if (!Listen(m_instances.back().get())) {
+        if (!Listen(m_instances.back().get(), guard)) {
             m_shortOfListeners = true;
             return;
         }
     }
 }
 
-bool CRelayServer::MakeRoom()
+bool CRelayServer::MakeRoom(const CLockGuard& guard)
 {
     // The connection idle longest, preferring one that never sent a frame;
     // never one whose request the window has, or whose frame or answer is
@@ -900,11 +793,11 @@ bool CRelayServer::MakeRoom()
     if (!idlest)
         return false;
     QSRELAY_RECORD("dropped idle client spoke=%d", idlest->spoke ? 1 : 0);
-    Kill(idlest);
+    Kill(idlest, guard);
     return true;
 }
 
-void CRelayServer::Kill(Instance* instance)
+void CRelayServer::Kill(Instance* instance, const CLockGuard& guard)
 {
     if (instance->state == Instance::State::Dead)
         return;
@@ -912,25 +805,25 @@ void CRelayServer::Kill(Instance* instance)
         --m_listening;
     instance->state = Instance::State::Dead;
     if (instance->awaiting) {
-        auto it = FindMessage(instance->awaiting);
-        if (it != m_messages.end() && (*it)->instance == instance) {
-            (*it)->instance = nullptr;
+        CMessage* message = m_messages.Find(instance->awaiting, guard);
+        if (message && message->instance == instance) {
+            message->instance = nullptr;
             // One the window has taken up stays valid until it is closed;
             // one it has not is served to no one.
-            if (!(*it)->taken && !(*it)->answered)
-                Retire(it);
+            if (!message->taken && !message->answered)
+                Retire(*message, guard);
         }
         instance->awaiting = 0;
     }
     if (instance->readPending || instance->writeInFlight)
         CancelIoEx(instance->pipe.Get(), nullptr);
-    Reap(instance);
+    Reap(instance, guard);
 }
 
 // Calls act for every instance; act may drop the one it is given (and no
 // other).
 template <class Act>
-void CRelayServer::ForEachInstance(Act act)
+void CRelayServer::ForEachInstance(Act act, const CLockGuard&)
 {
     for (size_t i = 0; i < m_instances.size();) {
         Instance* instance = m_instances[i].get();
@@ -940,7 +833,7 @@ void CRelayServer::ForEachInstance(Act act)
     }
 }
 
-void CRelayServer::Reap(Instance* instance)
+void CRelayServer::Reap(Instance* instance, const CLockGuard&)
 {
     if (instance->state != Instance::State::Dead || instance->readPending || instance->writeInFlight)
         return;

@@ -34,7 +34,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +42,7 @@
 #include "base/lock.h"
 #include "protocol/lmframe.h"
 #include "relay/hoplog.h"
+#include "relay/messagetable.h"
 #include "relay/pipesecurity.h"
 #include "relay/startlog.h"
 #include "relay/takenhook.h"
@@ -86,8 +86,7 @@ public:
     bool CommandOf(uintptr_t message, int32_t* command) const;
 
 private:
-    struct Message;
-    struct Instance;
+    using Instance = CPipeInstance;
 
     CRelayServer() = default;
 
@@ -97,39 +96,32 @@ private:
     void RunIoLoop();
     void IoLoop();
 
-    // I/O thread, under the lock.
-    bool Listen(Instance* instance);
-    void OnConnected(Instance* instance);
-    void IssueRead(Instance* instance);
-    Instance* OnReadDone(Instance* instance, DWORD bytes, DWORD error);  // the one to read again, if any
+    // I/O thread, under the lock: each takes the guard that holds it.
+    bool Listen(Instance* instance, const CLockGuard& guard);
+    void OnConnected(Instance* instance, const CLockGuard& guard);
+    void IssueRead(Instance* instance, const CLockGuard& guard);
+    Instance* OnReadDone(Instance* instance, DWORD bytes, DWORD error, const CLockGuard& guard);  // the one to read again, if any
     void IssueReadUnlocked(Instance* instance);
-    void OnWriteEnded(Instance* instance);
-    bool Deliver(Instance* instance, DWORD length);
-    void DoQueuedWork();
-    void EnsureListeners();
-    bool MakeRoom();
-    void Kill(Instance* instance);
-    void Reap(Instance* instance);
+    void OnWriteEnded(Instance* instance, const CLockGuard& guard);
+    bool Deliver(Instance* instance, DWORD length, const CLockGuard& guard);
+    void DoQueuedWork(const CLockGuard& guard);
+    void EnsureListeners(const CLockGuard& guard);
+    bool MakeRoom(const CLockGuard& guard);
+    void Kill(Instance* instance, const CLockGuard& guard);
+    void Reap(Instance* instance, const CLockGuard& guard);
     template <class Act>
-    void ForEachInstance(Act act);
+    void ForEachInstance(Act act, const CLockGuard& guard);
 
     // Either thread, under the lock.
-    using MessageList = std::vector<std::unique_ptr<Message>>;
-    bool Write(Instance* instance);  // false when the answer is dropped
-    bool OnWritten(Instance* instance, DWORD bytes, DWORD error);
-    bool WatchWrite(Instance* instance);
+    bool Write(Instance* instance, const CLockGuard& guard);  // false when the answer is dropped
+    bool OnWritten(Instance* instance, DWORD bytes, DWORD error, const CLockGuard& guard);
+    bool WatchWrite(Instance* instance, const CLockGuard& guard);
     static VOID CALLBACK OnWriteSignalled(PVOID param, BOOLEAN timedOut);
-    std::unique_ptr<Message> NewMessage();
-    void Recycle(std::unique_ptr<Message> message);
-    MessageList::iterator FindMessage(uintptr_t id);
-    MessageList::const_iterator FindMessage(uintptr_t id) const;
-    std::unique_ptr<Message> TakeMessage(MessageList::iterator it);
-    void Retire(MessageList::iterator it);
-    bool Post(Message& message);
-    void Abandon(Instance* instance);
-    void QueueWork(Instance* instance);
+    void Retire(CMessage& message, const CLockGuard& guard);
+    bool Post(CMessage& message, const CLockGuard& guard);
+    void Abandon(Instance* instance, const CLockGuard& guard);
+    void QueueWork(Instance* instance, const CLockGuard& guard);
     void Wake();
-    void PurgeQueuedNotifications();
 
     // The window's thread, as it takes a message out of its queue.
     static void OnTaken(void* server, MSG& msg, bool removed);
@@ -141,16 +133,11 @@ private:
     CHandle m_guard;
     CHandle m_port;
     CHandle m_thread;
-    HMODULE m_module = nullptr;  // the reference the I/O thread holds
+    HMODULE m_module = nullptr;  // the reference the I/O thread holds, and frees as it ends
 
     mutable CLock m_lock;
     std::vector<std::unique_ptr<Instance>> m_instances;
-    // The open messages, found by handle: random values (see Deliver), so
-    // that a handle cannot be told from another, and only these can be
-    // answered or closed. A few are open at a time.
-    MessageList m_messages;
-    MessageList m_spare;  // records of closed messages, for the next ones
-    std::deque<uintptr_t> m_unposted;  // arrived before a window was known
+    CMessageTable m_messages;
     // Clients to drop, held frames to deliver; each instance at most once,
     // in room made for every instance as the server opens, so that handing
     // work on never fails.
