@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "base/handle.h"
 #include "base/lock.h"
 
 namespace relay {
@@ -19,7 +20,7 @@ struct Watcher {
 
 struct ThreadHook {
     DWORD thread;
-    HHOOK hook;
+    CHook hook;  // removed as the thread's last watch goes
     size_t watchers;
 };
 
@@ -83,7 +84,7 @@ bool CTakenHook::WatchThread(DWORD thread, Watch watch, void* context)
         HHOOK set = SetWindowsHookExW(WH_GETMESSAGE, &OnGetMessage, ThisModule(), thread);
         if (!set)
             return false;
-        registry.hooks.push_back(ThreadHook{thread, set, 1});
+        registry.hooks.push_back(ThreadHook{thread, CHook(set), 1});
     } else {
         ++hook->watchers;
     }
@@ -103,10 +104,8 @@ void CTakenHook::Unwatch()
                             registry.watchers.end());
     auto hook = std::find_if(registry.hooks.begin(), registry.hooks.end(),
                              [this](const ThreadHook& h) { return h.thread == m_thread; });
-    if (hook != registry.hooks.end() && --hook->watchers == 0) {
-        UnhookWindowsHookEx(hook->hook);
+    if (hook != registry.hooks.end() && --hook->watchers == 0)
         registry.hooks.erase(hook);
-    }
     m_thread = 0;
 }
 

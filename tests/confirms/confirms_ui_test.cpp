@@ -97,13 +97,9 @@ constexpr OperatorAction kAltF4 = OperatorAction::Key(OperatorAction::AltF4);
 // True when the program file at path carries dialog nId (Chinese, PRC).
 bool CarriesTemplate(const std::wstring& path, UINT nId)
 {
-    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module)
-        return false;
-    const bool found = FindResourceExW(module, RT_DIALOG, MAKEINTRESOURCEW(nId),
-                                       MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)) != nullptr;
-    FreeLibrary(module);
-    return found;
+    const CModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    return module && FindResourceExW(module.Get(), RT_DIALOG, MAKEINTRESOURCEW(nId),
+                                     MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)) != nullptr;
 }
 
 TEST(ConfirmTemplates, DefaultProgramCarriesTheCheckTemplatesOnlyWithTheOption)

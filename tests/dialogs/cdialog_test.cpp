@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "base/handle.h"
 #include "dialog_fixtures.h"
 #include "framework/dialog.h"
 
@@ -214,10 +215,10 @@ TEST(DialogControls, TheObjectKnowsItsWindowBeforeWM_INITDIALOGIsDelivered)
     CScriptedDialog dlg(IDD_TEST_PROBE, nullptr, [](CScriptedDialog& d) { d.EndDialog(IDOK); });
     g_pWatched = &dlg;
     g_boundAtInitDialog = false;
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchInitDialog, nullptr, GetCurrentThreadId());
-    ASSERT_NE(hook, nullptr);
+    CHook hook(SetWindowsHookExW(WH_CALLWNDPROC, &WatchInitDialog, nullptr, GetCurrentThreadId()));
+    ASSERT_TRUE(hook);
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    UnhookWindowsHookEx(hook);
+    hook.Close();
     g_pWatched = nullptr;
     EXPECT_TRUE(g_boundAtInitDialog);
 }

@@ -69,11 +69,7 @@ CCreationCounter::CCreationCounter() : m_hHook(SetWindowsHookExW(WH_CBT, &CountC
     t_created = 0;
 }
 
-CCreationCounter::~CCreationCounter()
-{
-    if (m_hHook)
-        UnhookWindowsHookEx(m_hHook);
-}
+CCreationCounter::~CCreationCounter() = default;
 
 int CCreationCounter::Count() const
 {

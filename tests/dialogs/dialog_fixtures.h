@@ -35,7 +35,7 @@ public:
     int Count() const;
 
 private:
-    HHOOK m_hHook;
+    CHook m_hHook;
 };
 
 // Runs fn on a thread of its own; the destructor waits for it.

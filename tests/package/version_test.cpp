@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/handle.h"
 #include "package_test_config.h"
 #include "tools/driver/paths.h"
 #include "tools/driver/text.h"
@@ -68,13 +69,12 @@ std::vector<std::wstring> Installed(const std::wstring& bin, const wchar_t* patt
 {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((bin + pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const CFindHandle search(FindFirstFileW((bin + pattern).c_str(), &found));
+    if (!search)
         return names;
     do
         names.push_back(found.cFileName);
-    while (FindNextFileW(search, &found));
-    FindClose(search);
+    while (FindNextFileW(search.Get(), &found));
     return names;
 }
 

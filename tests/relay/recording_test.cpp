@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/handle.h"
 #include "tools/driver/paths.h"
 #include "tools/driver/raw_pipe.h"
 #include "tools/driver/relay_log.h"
@@ -24,7 +25,7 @@ using qsui::ProgramPath;
 
 // The relay's functions, taken from the recording DLL.
 struct RecordingRelay {
-    HMODULE module = nullptr;
+    CModule module;
     decltype(&RtouInitServerW) InitServer = nullptr;
     decltype(&RtouSetWindowCallback) SetWindowCallback = nullptr;
     decltype(&RtouResponseMessage) ResponseMessage = nullptr;
@@ -36,7 +37,7 @@ struct RecordingRelay {
 
     bool Load()
     {
-        module = LoadLibraryW(ProgramPath(L"recording\\" QSRELAY_DLL_NAME).c_str());
+        module.Reset(LoadLibraryW(ProgramPath(L"recording\\" QSRELAY_DLL_NAME).c_str()));
         if (!module)
             return false;
         Bind(InitServer, "RtouInitServerW");
@@ -54,7 +55,7 @@ struct RecordingRelay {
     template <typename F>
     void Bind(F& function, const char* name)
     {
-        function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+        function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module.Get(), name)));
     }
 
     // One request through a fresh client; the RTOU_ code.
@@ -98,8 +99,7 @@ protected:
         SetEnvironmentVariableW(L"QSRELAY_CALLBACK_RESULT", nullptr);
         if (window)
             DestroyWindow(window);
-        if (relay.module)
-            FreeLibrary(relay.module);
+        relay.module.Close();
     }
 
     std::vector<qsui::LoggedCall> ReadLog() const { return log.Calls(); }
@@ -282,8 +282,7 @@ protected:
             relay.CloseServer(server);
         if (window)
             DestroyWindow(window);
-        if (relay.module)
-            FreeLibrary(relay.module);
+        relay.module.Close();
     }
 
     const LMNOTIFY* NextNotification()
@@ -313,10 +312,10 @@ TEST_P(CallsWithoutMemory, EveryCallThatDidItsWorkSaysSoAndTheRestFollows)
 {
     const CallFaultCase& c = GetParam();
     const std::wstring name = qsui::UniqueName(L"relaytest-nomemory");
-    const std::set<DWORD> before = relaytest::ThreadsStartedIn(relay.module);
+    const std::set<DWORD> before = relaytest::ThreadsStartedIn(relay.module.Get());
     server = relay.InitServer(name.c_str());
     ASSERT_NE(server, nullptr);
-    const DWORD ioThread = relaytest::NewThread(before, relaytest::ThreadsStartedIn(relay.module));
+    const DWORD ioThread = relaytest::NewThread(before, relaytest::ThreadsStartedIn(relay.module.Get()));
     ASSERT_EQ(relay.SetWindowCallback(server, window, WM_LM_REQUEST), 1);
 
     constexpr int32_t kClients = 12;
@@ -414,7 +413,7 @@ TEST(RecordingLibrary, StaysLoadedWhileAServerRunsAndUnloadsAfterIt)
         HRTOUSERVER server = relay.InitServer(L"relaytest-recording-unload");
         ASSERT_NE(server, nullptr);
         EXPECT_EQ(relay.CloseServer(server), 1);
-        FreeLibrary(relay.module);
+        relay.module.Close();
         EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr) << "the closed server still holds the library";
     }
     {
@@ -422,7 +421,7 @@ TEST(RecordingLibrary, StaysLoadedWhileAServerRunsAndUnloadsAfterIt)
         ASSERT_TRUE(relay.Load());
         HRTOUSERVER server = relay.InitServer(L"relaytest-recording-left-open");
         ASSERT_NE(server, nullptr);
-        FreeLibrary(relay.module);
+        relay.module.Close();
         // The server is left running until the process ends: its thread
         // still has code to run.
         EXPECT_NE(GetModuleHandleW(path.c_str()), nullptr) << "unloaded under a running server";

@@ -22,31 +22,26 @@ bool ResourceKey::operator==(const ResourceKey& other) const
 
 CDataModule::CDataModule(const std::wstring& path)
 {
-    m_hModule = LoadLibraryExW(path.c_str(), nullptr,
-                               LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    m_module.Reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
     // The 32-bit Wine refuses to map a 64-bit program as an image (error 193,
     // where Windows maps it); as a plain data file its resources read the same.
-    if (!m_hModule && GetLastError() == ERROR_BAD_EXE_FORMAT)
-        m_hModule = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!m_hModule)
+    if (!m_module && GetLastError() == ERROR_BAD_EXE_FORMAT)
+        m_module.Reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!m_module)
         m_dwError = GetLastError();
 }
 
-CDataModule::~CDataModule()
-{
-    if (m_hModule)
-        FreeLibrary(m_hModule);
-}
+CDataModule::~CDataModule() = default;
 
 std::optional<std::vector<BYTE>> CDataModule::Find(LPCWSTR type, WORD name, WORD language) const
 {
-    if (!m_hModule)
+    if (!m_module)
         return std::nullopt;
-    HRSRC found = FindResourceExW(m_hModule, type, MAKEINTRESOURCEW(name), language);
+    HRSRC found = FindResourceExW(m_module.Get(), type, MAKEINTRESOURCEW(name), language);
     if (!found)
         return std::nullopt;
-    const DWORD size = SizeofResource(m_hModule, found);
-    HGLOBAL loaded = LoadResource(m_hModule, found);
+    const DWORD size = SizeofResource(m_module.Get(), found);
+    HGLOBAL loaded = LoadResource(m_module.Get(), found);
     const BYTE* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
     if (!data && size != 0)
         return std::nullopt;
@@ -107,10 +102,10 @@ BOOL CALLBACK OnType(HMODULE module, LPWSTR type, LONG_PTR param)
 std::vector<ResourceKey> CDataModule::List() const
 {
     std::vector<ResourceKey> keys;
-    if (!m_hModule)
+    if (!m_module)
         return keys;
-    ListState state{m_hModule, &keys, {}, {}};
-    if (!EnumResourceTypesW(m_hModule, OnType, reinterpret_cast<LONG_PTR>(&state)) || state.failed)
+    ListState state{m_module.Get(), &keys, {}, {}};
+    if (!EnumResourceTypesW(m_module.Get(), OnType, reinterpret_cast<LONG_PTR>(&state)) || state.failed)
         return {};
     std::sort(keys.begin(), keys.end());
     return keys;

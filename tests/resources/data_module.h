@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/handle.h"
+
 // A resource type or name as text: "#24" for an ordinal, the name itself
 // otherwise.
 std::wstring ResourceIdText(LPCWSTR id);
@@ -28,7 +30,7 @@ public:
     CDataModule(const CDataModule&) = delete;
     CDataModule& operator=(const CDataModule&) = delete;
 
-    bool IsOpen() const { return m_hModule != nullptr; }
+    bool IsOpen() const { return m_module.IsValid(); }
     DWORD OpenError() const { return m_dwError; }
 
     // The bytes of one resource in one language; nothing when it is absent.
@@ -39,6 +41,6 @@ public:
     std::vector<ResourceKey> List() const;
 
 private:
-    HMODULE m_hModule = nullptr;
+    CModule m_module;
     DWORD m_dwError = 0;
 };

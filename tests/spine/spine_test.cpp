@@ -13,6 +13,7 @@
 #include "relay/qsrelay.h"
 #include "support/text.h"
 #include "tools/driver/child_process.h"
+#include "tools/driver/identity.h"
 #include "tools/driver/paths.h"
 #include "tools/driver/qsmon_process.h"
 #include "tools/driver/raw_pipe.h"
@@ -86,19 +87,8 @@ TEST_F(Monitor, IdentityQueryPutsComputerAndUserAtTheirOffsets)
     wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1];
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     ASSERT_TRUE(GetComputerNameW(computer, &size));
-    std::wstring user;
-    LPWSTR name = nullptr;
-    DWORD bytes = 0;
-    if (WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &name, &bytes) && name)
-        user = name;
-    if (name)
-        WTSFreeMemory(name);
-    if (user.empty()) {
-        wchar_t buffer[257];
-        DWORD n = 257;
-        ASSERT_TRUE(GetUserNameW(buffer, &n));
-        user = buffer;
-    }
+    const std::wstring user = SessionUserName();
+    ASSERT_FALSE(user.empty());
 
     std::vector<uint8_t> raw;
     LMREQUEST request = MakeRequest(LMCMD_GETIDENTITY);

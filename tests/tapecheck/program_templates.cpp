@@ -1,3 +1,4 @@
+#include "base/handle.h"
 #include "tapecheck/program_templates.h"
 
 namespace {
@@ -59,9 +60,10 @@ private:
 
 bool ReadProgramTemplate(const std::wstring& path, UINT nId, TemplateBytes& bytes)
 {
-    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module)
+    const CModule owned(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!owned)
         return false;
+    const HMODULE module = owned.Get();
     bool ok = false;
     if (HRSRC info = FindResourceExW(module, RT_DIALOG, MAKEINTRESOURCEW(nId), kLanguage)) {
         HGLOBAL data = LoadResource(module, info);
@@ -71,7 +73,6 @@ bool ReadProgramTemplate(const std::wstring& path, UINT nId, TemplateBytes& byte
             ok = true;
         }
     }
-    FreeLibrary(module);
     return ok;
 }
 

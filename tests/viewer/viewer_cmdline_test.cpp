@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/handle.h"
 #include "service/branches/viewer_cmdline.h"
 
 namespace {
@@ -17,12 +18,11 @@ std::vector<std::wstring> SplitLikeTheViewer(const std::wstring& commandLine)
 {
     std::vector<std::wstring> args;
     int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(commandLine.c_str(), &count);
+    const CLocalMemory<LPWSTR*> argv(CommandLineToArgvW(commandLine.c_str(), &count));
     if (!argv)
         return args;
     for (int i = 0; i < count; ++i)
-        args.emplace_back(argv[i]);
-    LocalFree(argv);
+        args.emplace_back(argv.Get()[i]);
     return args;
 }
 

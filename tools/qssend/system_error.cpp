@@ -1,5 +1,7 @@
 #include "tools/qssend/system_error.h"
 
+#include "base/handle.h"
+
 namespace qssend {
 
 std::wstring DescribeSystemError(DWORD error)
@@ -15,13 +17,12 @@ std::wstring DescribeSystemError(DWORD error)
     default:
         break;
     }
-    wchar_t* text = nullptr;
+    wchar_t* buffer = nullptr;
     const DWORD length =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = length && text ? std::wstring(text, length) : std::wstring();
-    if (text)
-        LocalFree(text);
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const CLocalMemory<wchar_t*> text(buffer);
+    std::wstring message = length && text ? std::wstring(text.Get(), length) : std::wstring();
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
                                 message.back() == L'.'))
         message.pop_back();
