@@ -525,7 +525,7 @@ TEST(Qssend, StartFailsWithTheReason)
         {"a folder", folder.Path(), UniqueName(L"start-folder"), 2, "cannot start "},
         {"a program that ends at once", Qssend(), UniqueName(L"start-ends"), 3, "ended"},
         {"a monitor that never serves", ProgramPath(L"relay_echo_host.exe"),
-         L"mute:" + UniqueName(L"start-mute"), 3, "in time"},
+         L"mute:" + UniqueName(L"start-mute"), 3, "the time limit passed"},
     };
     for (const auto& c : cases) {
         const ChildResult r =
