@@ -17,68 +17,50 @@ namespace {
 // No console of the caller's, no handle of the caller's.
 constexpr DWORD kCreationFlags = DETACHED_PROCESS;
 
-// Loads a function of a DLL of the system directory; null with the last
-// error when it cannot be loaded.
+// A function of a DLL of the system directory; null when it cannot be
+// loaded. The DLL stays loaded for the life of the process.
 template <class Function>
-Function LoadSystemFunction(CModule* module, const wchar_t* dll, const char* name)
+Function LoadSystemFunction(const wchar_t* dll, const char* name)
 {
-    if (!module->IsValid()) {
-        wchar_t folder[MAX_PATH];
-        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH)
-            return nullptr;
-        module->Reset(LoadLibraryW((std::wstring(folder, length) + L"\\" + dll).c_str()));
-        if (!module->IsValid())
-            return nullptr;
-    }
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module->Get(), name)));
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return nullptr;
+    const HMODULE module = LoadLibraryW((std::wstring(folder, length) + L"\\" + dll).c_str());
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
-// The functions of wtsapi32 and userenv a start in a session takes, loaded
-// for that start only: a monitor or a sender that never starts one in a
-// session loads neither DLL.
-class CSessionUserApi {
-public:
-    bool Load()
-    {
-        queryUserToken = LoadSystemFunction<decltype(&WTSQueryUserToken)>(&m_wtsapi, L"wtsapi32.dll",
-                                                                          "WTSQueryUserToken");
-        createEnvironment = LoadSystemFunction<decltype(&CreateEnvironmentBlock)>(&m_userenv, L"userenv.dll",
-                                                                                  "CreateEnvironmentBlock");
-        destroyEnvironment = LoadSystemFunction<decltype(&DestroyEnvironmentBlock)>(&m_userenv, L"userenv.dll",
-                                                                                    "DestroyEnvironmentBlock");
-        return queryUserToken && createEnvironment && destroyEnvironment;
-    }
-
+// The functions of wtsapi32 and userenv that a start in a session takes,
+// loaded at the first such start: a monitor or a sender that never starts
+// one in a session loads neither DLL. All null when one cannot be loaded.
+struct SessionUserApi {
     decltype(&WTSQueryUserToken) queryUserToken = nullptr;
     decltype(&CreateEnvironmentBlock) createEnvironment = nullptr;
     decltype(&DestroyEnvironmentBlock) destroyEnvironment = nullptr;
-
-private:
-    CModule m_wtsapi;
-    CModule m_userenv;
 };
 
-// A user's environment block, destroyed with the function that goes with
-// the one that made it.
-class CEnvironmentBlock {
-public:
-    explicit CEnvironmentBlock(decltype(&DestroyEnvironmentBlock) destroy) : m_destroy(destroy) {}
-    ~CEnvironmentBlock()
-    {
-        if (m_block)
-            m_destroy(m_block);
-    }
-    CEnvironmentBlock(const CEnvironmentBlock&) = delete;
-    CEnvironmentBlock& operator=(const CEnvironmentBlock&) = delete;
+const SessionUserApi& LoadSessionUserApi()
+{
+    static const SessionUserApi loaded = [] {
+        SessionUserApi api;
+        api.queryUserToken = LoadSystemFunction<decltype(&WTSQueryUserToken)>(L"wtsapi32.dll", "WTSQueryUserToken");
+        api.createEnvironment =
+            LoadSystemFunction<decltype(&CreateEnvironmentBlock)>(L"userenv.dll", "CreateEnvironmentBlock");
+        api.destroyEnvironment =
+            LoadSystemFunction<decltype(&DestroyEnvironmentBlock)>(L"userenv.dll", "DestroyEnvironmentBlock");
+        if (!api.queryUserToken || !api.createEnvironment || !api.destroyEnvironment)
+            api = SessionUserApi();
+        return api;
+    }();
+    return loaded;
+}
 
-    void** Receive() { return &m_block; }
-    void* Get() const { return m_block; }
-
-private:
-    decltype(&DestroyEnvironmentBlock) m_destroy;
-    void* m_block = nullptr;
+// A user's environment block, destroyed with userenv's own function
+// (loaded with the one that made it).
+struct CEnvironmentBlockTraits : CNullIsNone<void*> {
+    static void Release(void* block) { LoadSessionUserApi().destroyEnvironment(block); }
 };
+using CEnvironmentBlock = CScopedHandle<CEnvironmentBlockTraits>;
 
 // What a failure of WTSQueryUserToken means for the start.
 int TokenFailure(DWORD error)
@@ -113,9 +95,9 @@ int Started(BOOL created, PROCESS_INFORMATION& info, CHandle* process, DWORD* pr
 int LaunchInSession(const wchar_t* program, wchar_t* commandLine, DWORD session, CHandle* process,
                     DWORD* processId, DWORD* detail)
 {
-    CSessionUserApi api;
-    if (!api.Load()) {
-        *detail = GetLastError();
+    const SessionUserApi& api = LoadSessionUserApi();
+    if (!api.queryUserToken) {
+        *detail = ERROR_PROC_NOT_FOUND;
         return RTOU_E_CANNOTSTART;
     }
     HANDLE raw = nullptr;
@@ -124,9 +106,12 @@ int LaunchInSession(const wchar_t* program, wchar_t* commandLine, DWORD session,
         return TokenFailure(*detail);
     }
     const CHandle token(raw);
-    CEnvironmentBlock environment(api.destroyEnvironment);
-    if (!api.createEnvironment(environment.Receive(), token.Get(), FALSE)) {
-        *detail = GetLastError();
+    void* block = nullptr;
+    const BOOL made = api.createEnvironment(&block, token.Get(), FALSE);
+    const DWORD environmentError = GetLastError();
+    const CEnvironmentBlock environment(block);  // whenever one was made
+    if (!made) {
+        *detail = environmentError;
         return RTOU_E_CANNOTSTART;
     }
     wchar_t desktop[] = L"winsta0\\default";
