@@ -1,6 +1,10 @@
 #include "relay/pipesecurity.h"
 
+#include <vector>
+
 #include "base/handle.h"
+#include "relay/admission.h"
+#include "relay/recorder.h"
 
 namespace relay {
 
@@ -12,13 +16,16 @@ union TokenUserBuffer {
     BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
 };
 
-bool TokenUserSidEquals(HANDLE token, PSID sid)
+bool IsTokenUserAdmitted(HANDLE token, PSID serverUser)
 {
     TokenUserBuffer buffer;
     DWORD length = 0;
     if (!GetTokenInformation(token, TokenUser, &buffer, sizeof buffer, &length))
         return false;
-    return EqualSid(buffer.user.User.Sid, sid) != FALSE;
+    std::vector<BYTE> standIn;
+    if (RecordingClientSid(&standIn))
+        return IsAdmitted(serverUser, standIn.data());
+    return IsAdmitted(serverUser, buffer.user.User.Sid);
 }
 
 }  // namespace
@@ -72,20 +79,20 @@ bool CPipeSecurity::Build(PSID user)
 ClientIdentity CheckPipeClient(HANDLE pipe, PSID user)
 {
     if (!ImpersonateNamedPipeClient(pipe))
-        return ClientIdentity::OtherUser;
-    bool same = false;
+        return ClientIdentity::Refused;
+    bool admitted = false;
     {
         HANDLE raw = nullptr;
         // Opened as the server, so that a client's identity-level token
         // can still be read.
         if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &raw)) {
             CHandle token(raw);
-            same = TokenUserSidEquals(token.Get(), user);
+            admitted = IsTokenUserAdmitted(token.Get(), user);
         }
     }
     if (!RevertToSelf())
         return ClientIdentity::RevertFailed;
-    return same ? ClientIdentity::SameUser : ClientIdentity::OtherUser;
+    return admitted ? ClientIdentity::Admitted : ClientIdentity::Refused;
 }
 
 }  // namespace relay

@@ -1,7 +1,7 @@
 // Who may use a server's pipe: the user who runs the server, and the
 // system. The pipe carries a descriptor that admits only those two; since
-// not every platform enforces it, each client is also checked by name after
-// it has connected.
+// not every platform enforces it, each client is also checked after it has
+// connected, by the rule of relay/admission.h.
 #pragma once
 
 #include <windows.h>
@@ -41,14 +41,16 @@ private:
 };
 
 enum class ClientIdentity {
-    SameUser,      // the client runs as the given user
-    OtherUser,     // anything else, also when the identity cannot be read
+    Admitted,      // the client runs as the given user, or as LocalSystem
+    Refused,       // anyone else, also when the identity cannot be read
     RevertFailed   // the calling thread could not give up the client's
                    // identity; it must not go on serving
 };
 
 // Checks the client at the other end of a connected server pipe from which
-// data has been read (the platform allows impersonation only then).
+// data has been read (the platform allows impersonation only then) against
+// the server's user. The recording build may take another identity for the
+// client's (QSRELAY_CLIENT_SID, relay/recording.cpp).
 ClientIdentity CheckPipeClient(HANDLE pipe, PSID user);
 
 }  // namespace relay

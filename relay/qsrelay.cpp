@@ -8,9 +8,14 @@
 #include <set>
 
 #include "base/lock.h"
+#include "relay/deadline.h"
+#include "relay/monitorstart.h"
+#include "relay/pipename.h"
+#include "relay/readywait.h"
 #include "relay/recorder.h"
 #include "relay/relayclient.h"
 #include "relay/relayserver.h"
+#include "relay/resulttext.h"
 
 namespace {
 
@@ -185,6 +190,66 @@ int WINAPI RtouClientSend(HRTOUCLIENT client, const void* request, DWORD request
 void WINAPI RtouClientClose(HRTOUCLIENT client)
 {
     delete reinterpret_cast<CRelayClient*>(client);
+}
+
+int WINAPI RtouClientWaitW(const wchar_t* name, DWORD timeoutMs, DWORD* serverProcessId)
+{
+    DWORD server = 0;
+    int result = RTOU_E_IO;
+    try {
+        switch (relay::WaitUntilServing(name, relay::DeadlineAfter(timeoutMs), 0, nullptr, &server)) {
+        case relay::Readiness::Serving:
+            result = RTOU_OK;
+            break;
+        case relay::Readiness::BadName:
+            result = RTOU_E_ARGS;
+            break;
+        default:
+            result = RTOU_E_TIMEOUT;
+            break;
+        }
+    } catch (...) {
+        server = 0;
+    }
+    if (serverProcessId)
+        *serverProcessId = result == RTOU_OK ? server : 0;
+    return result;
+}
+
+int WINAPI RtouStartMonitorW(const wchar_t* path, const wchar_t* name, DWORD session, DWORD timeoutMs,
+                             HANDLE* process, DWORD* detail)
+{
+    if (process)
+        *process = nullptr;
+    if (detail)
+        *detail = 0;
+    if (!path || !*path || !process || !detail || relay::PipePathOf(name).empty())
+        return RTOU_E_ARGS;
+    try {
+        return relay::StartMonitor(path, name, session, timeoutMs, process, detail);
+    } catch (...) {
+        // Whatever was started has been ended on the way out.
+        *process = nullptr;
+        *detail = ERROR_NOT_ENOUGH_MEMORY;
+        return RTOU_E_CANNOTSTART;
+    }
+}
+
+DWORD WINAPI RtouResultTextW(int result, DWORD detail, wchar_t* text, DWORD capacity)
+{
+    try {
+        const std::wstring words = relay::ResultText(result, detail);
+        if (text && capacity) {
+            const size_t n = words.size() < capacity ? words.size() : capacity - 1;
+            std::memcpy(text, words.data(), n * sizeof(wchar_t));
+            text[n] = L'\0';
+        }
+        return static_cast<DWORD>(words.size());
+    } catch (...) {
+        if (text && capacity)
+            text[0] = L'\0';
+        return 0;
+    }
 }
 
 }  // extern "C"

@@ -9,12 +9,15 @@
  *    and close each message, close the server;
  *  - the sender side, used by the print path and by tools: open a server by
  *    name, send one request and wait for its response with a time limit,
- *    close.
+ *    close; wait until a server of a name serves; start the monitor, beside
+ *    the caller or, from a service, in the operator's session, and wait
+ *    until it serves.
  *
  * Transport: one local named pipe per server name, in message mode; remote
  * clients are refused. The pipe admits only the user who runs the server
- * and the system, and every client is also checked to run as that user
- * before its first request is taken. A request frame is the bytes of an
+ * and the system, and every client is also checked to run as that user or
+ * as LocalSystem (a service, such as the spooler) before its first request
+ * is taken; no other user is served. A request frame is the bytes of an
  * LMREQUEST, from 4 to 4096 bytes; a response frame is the 1036 bytes of an
  * LMRESPONSE (LM_FRAME_MIN, LM_FRAME_MAX and LM_RESPONSE_SIZE in
  * protocol/lmproto.h). A frame outside 4..4096 bytes is refused: the server
@@ -41,7 +44,8 @@
  * NULL) on failure, and then sets the thread's last error (GetLastError) to
  * the reason given at each function; a failure of the system while making a
  * server leaves the system's own code. The sender side returns the RTOU_
- * codes below and leaves the last error alone.
+ * codes below and does not report through the last error; RtouResultTextW
+ * puts any of them into words.
  */
 #ifndef QSRELAY_H
 #define QSRELAY_H
@@ -191,8 +195,26 @@ enum {
                                 or the server ended) */
     RTOU_E_IO = 5,           /* any other failure of the transport, or a
                                 response longer than the caller's buffer */
-    RTOU_E_BROKEN = 6        /* the client gave up on an earlier request;
+    RTOU_E_BROKEN = 6,       /* the client gave up on an earlier request;
                                 close it */
+    /* The start of a monitor (RtouStartMonitorW) also fails with these;
+     * what its detail holds is given with each. */
+    RTOU_E_NOSESSION = 7,    /* no such session: none is attached to the
+                                console, or no session has the id given;
+                                detail: the system's code, or 0 */
+    RTOU_E_NOUSER = 8,       /* nobody is logged on in that session;
+                                detail: the system's code */
+    RTOU_E_DENIED = 9,       /* not permitted: a start as a session's user
+                                takes a caller of LocalSystem; detail: the
+                                system's code */
+    RTOU_E_CANNOTSTART = 10, /* the program could not be started (not
+                                found, not a program, ...); detail: the
+                                system's code */
+    RTOU_E_ENDED = 11,       /* the monitor ended before it served; detail:
+                                its exit code */
+    RTOU_E_TAKEN = 12        /* the name is already served by another
+                                process; detail: that process's id, or 0
+                                when this caller cannot read it */
 };
 
 /* Connects to the server named name. When every pipe instance is taken,
@@ -227,6 +249,89 @@ QSRELAY_API _Success_(return == RTOU_OK) int WINAPI RtouClientSend(
  * the monitor has not taken up yet is then served to no one; one it is
  * serving is answered into the void. */
 QSRELAY_API void WINAPI RtouClientClose(_In_opt_ _Post_ptr_invalid_ HRTOUCLIENT client);
+
+/* Waits until a server named name exists and answers, up to timeoutMs in
+ * all: as soon as its pipe is there it connects and sends the no-op
+ * (command 8, LMCMD_NOP, which the monitor answers as soon as its window is
+ * registered and which changes nothing). While no server of that name
+ * exists, its pipe is looked for again every 10 ms: the system tells of no
+ * pipe that appears. A server that closes the connection meanwhile (one
+ * ending while the next starts), is busy or refuses this caller is looked
+ * for again, until the limit. Returns RTOU_OK once a whole response has
+ * come, with the id of the process that serves the name in
+ * *serverProcessId (0 when it cannot be read); RTOU_E_TIMEOUT when the limit
+ * passed first; RTOU_E_ARGS for a NULL name or one that cannot be served.
+ * serverProcessId may be NULL; it holds 0 after a failure. */
+QSRELAY_API _Success_(return == RTOU_OK) int WINAPI RtouClientWaitW(_In_z_ const wchar_t* name, _In_ DWORD timeoutMs,
+                                                                    _Out_opt_ DWORD* serverProcessId);
+
+/* ---- Starting the monitor --------------------------------------------- *
+ *
+ * From a program that runs as the operator (a print path in the operator's
+ * own program), the monitor starts beside it. From a service of LocalSystem
+ * (a port monitor or print processor in the spooler, in session 0, whose
+ * desktop nobody sees), it starts in the operator's session as the
+ * operator, so that its dialogs reach the operator; the relay admits the
+ * service as a sender of that monitor.
+ */
+
+/* Where RtouStartMonitorW starts the monitor, and as whom. Any other value
+ * is the id of a session, in which it starts as that session's user. */
+#define RTOU_SESSION_DEFAULT ((DWORD)0xFFFFFFFF) /* a caller of LocalSystem:
+                                                    as RTOU_SESSION_ACTIVE;
+                                                    any other: beside it, as
+                                                    it (CreateProcessW) */
+#define RTOU_SESSION_ACTIVE ((DWORD)0xFFFFFFFE)  /* the session attached to
+                                                    the console
+                                                    (WTSGetActiveConsoleSessionId),
+                                                    as its user */
+
+/* Starts the monitor program at path (qsmon.exe) with name as its whole
+ * command line, as the print path starts it, and waits until it serves: the
+ * server of that name answers the no-op (as RtouClientWaitW) and is the
+ * process started (the id of the pipe's server). The wait, the start
+ * included, takes up to timeoutMs (INFINITE: no limit).
+ *   - Before anything is started, a name that is served already is
+ *     RTOU_E_TAKEN: the server that has it is left alone. A monitor that
+ *     ends because it finds its name taken as it opens its server (another
+ *     started the same name meanwhile) is RTOU_E_TAKEN too.
+ *   - session says where it starts (RTOU_SESSION_DEFAULT, RTOU_SESSION_ACTIVE
+ *     or a session's id). Beside the caller it is started with
+ *     CreateProcessW in the caller's session, as the caller, with the
+ *     caller's environment. In a session it is started as that session's
+ *     user: the user's token (WTSQueryUserToken, which only a caller of
+ *     LocalSystem may ask for), an environment block of that user
+ *     (CreateEnvironmentBlock), on the desktop winsta0\default
+ *     (CreateProcessAsUserW). wtsapi32.dll and userenv.dll are loaded for
+ *     such a start only.
+ *   - Either way the program runs in the caller's current folder, inherits
+ *     no handle and gets no console of the caller's.
+ * On RTOU_OK *process holds the monitor's process handle, which the caller
+ * closes (CloseHandle; the monitor runs on), and *detail is 0. On any
+ * failure *process is NULL, *detail tells more (see each RTOU_ code), and
+ * nothing started is left running: a process started is ended
+ * (TerminateProcess) and waited for, up to 10 s, before the call returns.
+ * Results: RTOU_OK; RTOU_E_ARGS (path or name NULL or empty, a name that
+ * cannot be served, process or detail NULL; nothing started);
+ * RTOU_E_NOSESSION, RTOU_E_NOUSER, RTOU_E_DENIED, RTOU_E_CANNOTSTART
+ * (nothing started); RTOU_E_ENDED; RTOU_E_TAKEN; RTOU_E_TIMEOUT (the monitor
+ * did not serve within the limit). */
+QSRELAY_API _Success_(return == RTOU_OK) int WINAPI RtouStartMonitorW(_In_z_ const wchar_t* path,
+                                                                      _In_z_ const wchar_t* name, _In_ DWORD session,
+                                                                      _In_ DWORD timeoutMs,
+                                                                      _Outptr_result_maybenull_ HANDLE* process,
+                                                                      _Out_ DWORD* detail);
+
+/* Writes the text of an RTOU_ result, in English, with what its detail adds
+ * (the system's message for its code, an exit code, a process id; the
+ * detail of the other results is not used), into text: at most capacity
+ * units with the terminating null, cut short when it does not fit. Returns
+ * the length of the whole text in units, without the null, whether it fit
+ * or not: with capacity 0 (text may then be NULL) it writes nothing and
+ * tells the room needed, less one. A result that is none of the codes gets
+ * a text too. */
+QSRELAY_API DWORD WINAPI RtouResultTextW(_In_ int result, _In_ DWORD detail,
+                                         _Out_writes_opt_z_(capacity) wchar_t* text, _In_ DWORD capacity);
 
 #ifdef __cplusplus
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #ifdef QSRELAY_RECORDING
 
@@ -18,6 +19,9 @@ std::string RecordText(const wchar_t* text);
 bool RecordingInitNull();
 // QSRELAY_CALLBACK_RESULT=<int>: the result RtouSetWindowCallback is to give.
 bool RecordingCallbackResult(int* result);
+// QSRELAY_CLIENT_SID=<SID as text>: the identity the server's check takes
+// for every client's, in *sid.
+bool RecordingClientSid(std::vector<unsigned char>* sid);
 // QSRELAY_IO_ALLOCATIONS_FAIL=<n>: the first n allocations of the I/O
 // thread that calls this, first thing, fail.
 void RecordingIoThreadStarts();
@@ -44,6 +48,7 @@ unsigned long RecordingIoAllocationsFailed();
 namespace relay {
 inline bool RecordingInitNull() { return false; }
 inline bool RecordingCallbackResult(int*) { return false; }
+inline bool RecordingClientSid(std::vector<unsigned char>*) { return false; }
 inline void RecordingIoThreadStarts() {}
 struct CRecordingCallFaults {};
 }  // namespace relay

@@ -3,7 +3,7 @@
 // Built from the same sources as the relay with QSRELAY_RECORDING defined,
 // as bin/recording/<relay name>.dll next to a copy of the monitor, it
 // behaves exactly like the relay and, for tests that watch the monitor from
-// outside, also reads three environment variables at each call:
+// outside, also reads the environment variables below:
 //
 //   QSRELAY_LOG=<Windows path>  each of the five server calls appends one
 //       line to that file, written through at once, beginning with a
@@ -32,6 +32,11 @@
 //       and registers the window only when it is 1.
 //   QSRELAY_INIT_NULL=1  RtouInitServerW returns NULL without opening
 //       anything.
+//   QSRELAY_CLIENT_SID=<SID as text, S-1-5-...>  the check of each client's
+//       identity takes that SID for the client's own, once it has read the
+//       client's token, so that a test reaches the rule of who is admitted
+//       (relay/admission.h) through the pipe with any identity; read at each
+//       check. A value that is no SID is ignored.
 //   QSRELAY_IO_ALLOCATIONS_FAIL=<n>  the first n allocations (operator new)
 //       that each server's I/O thread makes fail with std::bad_alloc, as if
 //       memory had run out; read as the thread starts.
@@ -44,6 +49,7 @@
 #include "relay/recorder.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <atomic>
 #include <cstdarg>
@@ -233,6 +239,18 @@ bool RecordingCallbackResult(int* result)
     if (end == value.c_str() || *end != L'\0')
         return false;
     *result = static_cast<int>(parsed);
+    return true;
+}
+
+bool RecordingClientSid(std::vector<unsigned char>* sid)
+{
+    std::wstring value;
+    PSID converted = nullptr;
+    if (!ReadVariable(L"QSRELAY_CLIENT_SID", &value) || !ConvertStringSidToSidW(value.c_str(), &converted))
+        return false;
+    const CLocalMemory<PSID> owned(converted);
+    const auto* bytes = static_cast<const unsigned char*>(owned.Get());
+    sid->assign(bytes, bytes + GetLengthSid(owned.Get()));
     return true;
 }
 

@@ -4,27 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "relay/deadline.h"
 #include "relay/pipename.h"
 #include "relay/qsrelay.h"
 
 namespace relay {
 
 namespace {
-
-constexpr ULONGLONG kNoDeadline = ~0ULL;
-
-ULONGLONG DeadlineAfter(DWORD timeoutMs)
-{
-    return timeoutMs == INFINITE ? kNoDeadline : GetTickCount64() + timeoutMs;
-}
-
-DWORD Remaining(ULONGLONG deadline)
-{
-    if (deadline == kNoDeadline)
-        return INFINITE;
-    const ULONGLONG now = GetTickCount64();
-    return now >= deadline ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, INFINITE - 1));
-}
 
 bool IsDisconnection(DWORD error)
 {
@@ -78,6 +64,12 @@ int CRelayClient::Open(const wchar_t* name, DWORD timeoutMs, std::unique_ptr<CRe
         return RTOU_E_IO;
     *client = std::move(opened);
     return RTOU_OK;
+}
+
+DWORD CRelayClient::ServerProcessId() const
+{
+    ULONG processId = 0;
+    return m_pipe && GetNamedPipeServerProcessId(m_pipe.Get(), &processId) ? processId : 0;
 }
 
 int CRelayClient::Send(const void* request, DWORD requestSize, void* response, DWORD responseCapacity,

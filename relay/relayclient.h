@@ -23,6 +23,10 @@ public:
     int Send(const void* request, DWORD requestSize, void* response, DWORD responseCapacity,
              DWORD* responseSize, DWORD timeoutMs);
 
+    // The id of the process at the other end of the connection (the
+    // server's); 0 when it cannot be read or the connection is closed.
+    DWORD ServerProcessId() const;
+
 private:
     enum class State { Ready, Broken, Disconnected };
     enum class IoResult { Done, TimedOut, Failed };

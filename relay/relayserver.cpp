@@ -528,10 +528,10 @@ CRelayServer::Instance* CRelayServer::OnReadDone(Instance* instance, DWORD bytes
     instance->lastHeard = ++m_turns;
     if (!instance->identityChecked) {
         switch (CheckPipeClient(instance->pipe.Get(), m_user.Sid())) {
-        case ClientIdentity::SameUser:
+        case ClientIdentity::Admitted:
             instance->identityChecked = true;
             break;
-        case ClientIdentity::OtherUser:
+        case ClientIdentity::Refused:
             Kill(instance, guard);
             return nullptr;
         case ClientIdentity::RevertFailed:

@@ -1,7 +1,6 @@
 #include "hardening/relay_log.h"
 
 #include "tools/driver/paths.h"
-#include "tools/driver/wait.h"
 
 namespace qshard {
 
@@ -9,7 +8,7 @@ namespace {
 
 const wchar_t kRecordingMonitor[] = L"recording\\qsmon.exe";
 
-qsui::QsmonProcess::Options RecordingOptions(const std::wstring& logPath, const ProgramCopy* copy,
+qsui::QsmonProcess::Options RecordingOptions(const std::wstring& logPath, const qsui::ProgramCopy* copy,
                                              const std::wstring& name,
                                              const qsui::EnvironmentOverrides& environment)
 {
@@ -23,25 +22,9 @@ qsui::QsmonProcess::Options RecordingOptions(const std::wstring& logPath, const 
 
 }  // namespace
 
-ProgramCopy::ProgramCopy(const std::wstring& program, const std::wstring& name)
-{
-    const size_t slash = program.find_last_of(L'\\');
-    const std::wstring path = program.substr(0, slash == std::wstring::npos ? 0 : slash + 1) + name + L".exe";
-    if (CopyFileW(program.c_str(), path.c_str(), TRUE))
-        m_path = path;
-}
-
-ProgramCopy::~ProgramCopy()
-{
-    // The file stays in use for a moment after its process has ended.
-    if (!m_path.empty())
-        qsui::WaitFor([this] { return DeleteFileW(m_path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; },
-                      qsui::kShortWaitMs, 20);
-}
-
 RecordedMonitor::RecordedMonitor(const std::wstring& name, const qsui::EnvironmentOverrides& environment)
     : m_copy(name.empty() ? nullptr
-                          : std::make_unique<ProgramCopy>(qsui::ProgramPath(kRecordingMonitor), name)),
+                          : std::make_unique<qsui::ProgramCopy>(qsui::ProgramPath(kRecordingMonitor), name)),
       m_qsmon(RecordingOptions(m_log.Path(), m_copy.get(), name, environment))
 {
 }

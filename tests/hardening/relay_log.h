@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/driver/program_copy.h"
 #include "tools/driver/qsmon_process.h"
 #include "tools/driver/relay_log.h"
 
@@ -22,22 +23,6 @@ std::string CheckEachMessageOnce(const std::vector<qsui::LoggedCall>& calls,
 // How many requests of the command the relay has posted to the window.
 size_t PostedCount(const std::vector<qsui::LoggedCall>& calls, const std::string& command);
 
-// A copy of a program under another name in the same folder, removed with
-// the object (once no process runs it any more).
-class ProgramCopy {
-public:
-    ProgramCopy(const std::wstring& program, const std::wstring& name);
-    ~ProgramCopy();
-    ProgramCopy(const ProgramCopy&) = delete;
-    ProgramCopy& operator=(const ProgramCopy&) = delete;
-
-    // Empty when the copy could not be made.
-    const std::wstring& Path() const { return m_path; }
-
-private:
-    std::wstring m_path;
-};
-
 // The monitor next to the recording relay (bin/recording/qsmon.exe), with
 // a log of its own; started by Process().Start(). Given a name, it is a copy
 // of that program called <name>.exe, serving the server of that name, so
@@ -52,7 +37,7 @@ public:
 
 private:
     qsui::RelayLogFile m_log;  // first, so that it outlives the monitor
-    std::unique_ptr<ProgramCopy> m_copy;
+    std::unique_ptr<qsui::ProgramCopy> m_copy;
     qsui::QsmonProcess m_qsmon;
 };
 

@@ -3,12 +3,16 @@
 // and ends after answering command 255. A name that begins with "mute:" is
 // opened but never given a window, so its requests are never answered; that
 // host ends by itself after a few seconds. A name that begins with "leave:"
-// is served as usual, but the host ends without closing its server.
+// is served as usual, but the host ends without closing its server. Two
+// beginnings make it a program that is not a monitor: "idle:" serves nothing
+// and runs until it is ended; "end:" serves nothing and ends at once. The
+// beginnings are those of echo_host.h.
 #include <windows.h>
 
 #include <cstring>
 #include <cwchar>
 
+#include "echo_host.h"
 #include "protocol/lmproto.h"
 #include "relay/qsrelay.h"
 
@@ -39,7 +43,14 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
 {
     const wchar_t* name = GetCommandLineW();
-    if (std::wcsncmp(name, L"mute:", 5) == 0) {
+    const auto begins = [name](const wchar_t* prefix) { return std::wcsncmp(name, prefix, std::wcslen(prefix)) == 0; };
+    if (begins(relaytest::kEndHost))
+        return relaytest::kEndHostExit;
+    if (begins(relaytest::kIdleHost)) {
+        Sleep(INFINITE);
+        return 0;
+    }
+    if (begins(relaytest::kMuteHost)) {
         g_server = RtouInitServerW(name);
         Sleep(3000);
         if (g_server)
@@ -61,7 +72,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)
         DispatchMessageW(&msg);
-    if (std::wcsncmp(name, L"leave:", 6) == 0)
+    if (begins(relaytest::kLeaveHost))
         return 0;  // the relay's I/O thread is still running
     DestroyWindow(hwnd);
     RtouCloseServer(g_server);

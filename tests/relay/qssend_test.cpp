@@ -12,14 +12,17 @@
 #include <cstring>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "base/handle.h"
 #include "tools/driver/child_process.h"
 #include "tools/driver/paths.h"
+#include "tools/driver/program_copy.h"
 #include "tools/driver/temp_files.h"
 #include "tools/driver/text.h"
 #include "tools/driver/wait.h"
+#include "echo_host.h"
 #include "hosted_server.h"
 #include "protocol/lmcommands.h"
 #include "protocol/lmfields.h"
@@ -32,6 +35,7 @@ namespace {
 using namespace relaytest;
 using qsui::ChildResult;
 using qsui::Narrow;
+using qsui::ProgramCopy;
 using qsui::ProgramPath;
 using qsui::RunChild;
 using qsui::RunChildWatched;
@@ -509,13 +513,15 @@ TEST(Qssend, StartsAMonitorAndWaitsUntilItAnswers)
 }
 
 // A program that cannot be run is a bad argument, told with the system's
-// reason; one that runs and does not serve is a start without an answer.
-TEST(Qssend, StartFailsWithTheReason)
+// reason; one that runs and does not serve is a start without an answer,
+// and whatever it started is ended.
+TEST(Qssend, StartFailsWithTheReasonAndLeavesNothingRunning)
 {
     TempFolder folder(L"qssend-start");
+    const std::wstring echoHost = ProgramPath(L"relay_echo_host.exe");
     const struct {
         const char* what;
-        std::wstring program;
+        std::wstring program;  // copied under a name of its own, when it is a program
         std::wstring name;
         DWORD exitCode;
         const char* reason;
@@ -523,20 +529,72 @@ TEST(Qssend, StartFailsWithTheReason)
         {"no such program", ProgramPath(L"no-such-program.exe"), UniqueName(L"start-missing"), 2,
          "no-such-program.exe: not found"},
         {"a folder", folder.Path(), UniqueName(L"start-folder"), 2, "cannot start "},
-        {"a program that ends at once", Qssend(), UniqueName(L"start-ends"), 3, "ended"},
-        {"a monitor that never serves", ProgramPath(L"relay_echo_host.exe"),
-         L"mute:" + UniqueName(L"start-mute"), 3, "in time"},
+        {"a program that ends at once", Qssend(), UniqueName(L"start-ends"), 3, "ended before it served (exit code 2)"},
+        {"a program that runs on and serves nothing", echoHost, kIdleHost + UniqueName(L"start-idle"), 3,
+         "the time limit passed"},
+        {"a monitor that never serves", echoHost, kMuteHost + UniqueName(L"start-mute"), 3, "the time limit passed"},
     };
     for (const auto& c : cases) {
-        const ChildResult r =
-            RunChild(Qssend(), {L"--start", c.program, L"--server", c.name, L"--timeout-ms", L"1500"});
-        ASSERT_TRUE(r.finished) << c.what;
-        ASSERT_TRUE(r.outputClosed) << c.what << ": the monitor holds on to qssend's output";
-        EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
-        EXPECT_TRUE(r.out.empty()) << c.what;
-        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.what << ": " << r.err;
+        SCOPED_TRACE(c.what);
+        const bool isProgram = c.program == Qssend() || c.program == echoHost;
+        const std::unique_ptr<ProgramCopy> copy =
+            isProgram ? std::make_unique<ProgramCopy>(c.program, UniqueName(L"qssend-started")) : nullptr;
+        ASSERT_TRUE(!copy || !copy->Path().empty());
+        const ChildResult r = RunChild(
+            Qssend(), {L"--start", copy ? copy->Path() : c.program, L"--server", c.name, L"--timeout-ms", L"1500"});
+        ASSERT_TRUE(r.finished);
+        ASSERT_TRUE(r.outputClosed) << "the monitor holds on to qssend's output";
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        if (copy)
+            EXPECT_TRUE(copy->RunningProcesses().empty()) << "the program started was left running";
     }
+}
+
+// A name another monitor serves is left to it: --start starts nothing and
+// exits 3 saying so, and --replay --start stops there instead of shutting
+// down a monitor it did not start.
+TEST(Qssend, StartLeavesAMonitorThatServesTheNameAlone)
+{
+    const std::wstring name = UniqueName(L"qssend-taken");
+    ProgramCopy first(ProgramPath(L"relay_echo_host.exe"), UniqueName(L"qssend-first"));
+    ProgramCopy second(ProgramPath(L"relay_echo_host.exe"), UniqueName(L"qssend-second"));
+    ASSERT_FALSE(first.Path().empty() || second.Path().empty());
+    const ChildResult started = RunChild(Qssend(), {L"--start", first.Path(), L"--server", name});
+    ASSERT_EQ(started.exitCode, 0u) << started.err;
+    const std::vector<DWORD> running = first.RunningProcesses();
+    ASSERT_EQ(running.size(), 1u);
+    const DWORD pid = running.front();
+    const CHandle monitor(OpenProcess(SYNCHRONIZE, FALSE, pid));
+    ASSERT_TRUE(monitor);
+
+    const TempFile trace(L"qssend-taken", L".jsonl");
+    ASSERT_TRUE(WriteWholeFile(trace.Path(), std::string("{\"time\":\"2026-12-17T07:32:35.662Z\",\"cmd\":8,"
+                                                         "\"request\":{},\"response\":{\"nResult\":1},\"us\":387}\n")));
+    const std::vector<std::wstring> runs[] = {
+        {L"--start", second.Path(), L"--server", name},
+        {L"--replay", trace.Path(), L"--server", name, L"--start", second.Path(), L"--fast"},
+    };
+    for (const auto& arguments : runs) {
+        SCOPED_TRACE(Narrow(arguments.front()));
+        const ChildResult r = RunChild(Qssend(), arguments);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 3u) << r.out << r.err;
+        EXPECT_NE(r.err.find("server \"" + Narrow(name) + "\": the name is already served by another process (pid " +
+                             std::to_string(pid) + ")"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(second.RunningProcesses().empty()) << "a second monitor was left running";
+        EXPECT_EQ(WaitForSingleObject(monitor.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the first one ended";
+        DWORD server = 0;
+        EXPECT_EQ(RtouClientWaitW(name.c_str(), 5000, &server), RTOU_OK);
+        EXPECT_EQ(server, pid);
+    }
+    const ChildResult stop = RunChild(Qssend(), {L"--server", name, L"--command", L"shutdown"});
+    EXPECT_EQ(stop.exitCode, 0u) << stop.err;
+    EXPECT_EQ(WaitForSingleObject(monitor.Get(), 30000), WAIT_OBJECT_0);
 }
 
 // Each mistake in the arguments is told on one line that names it, with
@@ -573,6 +631,14 @@ const struct {
     {{L"--server", L"x"}, "--command (or --raw) is required"},
     {{L"--command", L"8"}, "--server is required"},
     {{L"--server", L"x", L"--command", L"8", L"--json=1"}, "--json takes no value"},
+    {{L"--start", L"qsmon.exe", L"--server", L"x", L"--session", L"console"},
+     "--session console: neither active nor a session id from 0 to 4294967293"},
+    {{L"--start", L"qsmon.exe", L"--server", L"x", L"--session", L"4294967294"},
+     "--session 4294967294: neither active nor a session id from 0 to 4294967293"},
+    {{L"--start", L"qsmon.exe", L"--server", L"x", L"--session", L"-1"},
+     "--session -1: neither active nor a session id from 0 to 4294967293"},
+    {{L"--server", L"x", L"--command", L"8", L"--session", L"1"}, "--session does not go with --command"},
+    {{L"--replay", L"a", L"--server", L"x", L"--session", L"active"}, "--session goes only with --start"},
 };
 
 TEST(Qssend, NamesEachMistakeInItsArgumentsOnOneLine)

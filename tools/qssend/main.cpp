@@ -66,9 +66,13 @@ int RunStart(const Options& options)
 {
     CStartedMonitor monitor;
     StartFailure failure;
-    if (!StartMonitor(options.startPath, options.server, options.timeoutMs, &monitor, &failure))
+    if (!StartMonitor(options, &monitor, &failure))
         return Fail(failure.exitCode, failure.reason);
-    Write(STD_OUTPUT_HANDLE, "{\"pid\":" + std::to_string(monitor.ProcessId()) + "}\n");
+    DWORD session = 0;
+    std::string line = "{\"pid\":" + std::to_string(monitor.ProcessId());
+    if (ProcessIdToSessionId(monitor.ProcessId(), &session))
+        line += ",\"session\":" + std::to_string(session);
+    Write(STD_OUTPUT_HANDLE, line + "}\n");
     return kExitDone;
 }
 

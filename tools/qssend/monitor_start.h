@@ -1,8 +1,8 @@
-// A monitor started the way the print path starts it: its whole command line
-// the server name, no console of qssend's, and ready once it answers
-// command 8. StartMonitor is the one place qssend starts a monitor (--start,
-// and --replay --start for each job); it can be replaced by another start
-// that keeps the same promise.
+// A monitor started the way the print path starts it, through the relay's
+// start (RtouStartMonitorW): its whole command line the server name, beside
+// qssend or in the session asked for, and ready once it answers command 8
+// as the process started. StartMonitor is the one place qssend starts a
+// monitor (--start, and --replay --start for each job).
 #pragma once
 
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/handle.h"
+#include "tools/qssend/options.h"
 
 namespace qssend {
 
@@ -26,7 +27,7 @@ public:
     void Terminate();
 
     // Takes the process of a monitor that serves.
-    void Adopt(CHandle process, DWORD processId);
+    void Adopt(CHandle process);
 
 private:
     CHandle m_process;
@@ -35,15 +36,17 @@ private:
 
 // Why a start failed, in one line, and qssend's exit code for it:
 // kExitUsage when the program cannot be run at all (with the system's
-// reason) or the name cannot be served; kExitNoAnswer when it ran and ended
-// first or did not answer in time.
+// reason), not in the session asked for, or the name cannot be served;
+// kExitNoAnswer when it ran and ended first or did not answer in time, or
+// another process serves the name already (then nothing was started).
+// Nothing started is left running.
 struct StartFailure {
     int exitCode = 0;
     std::wstring reason;
 };
 
-// Starts program on server and waits up to timeoutMs until it answers.
-bool StartMonitor(const std::wstring& program, const std::wstring& server, DWORD timeoutMs, CStartedMonitor* monitor,
-                  StartFailure* failure);
+// Starts options.startPath on options.server, where options.session says,
+// and waits up to options.timeoutMs until it serves.
+bool StartMonitor(const Options& options, CStartedMonitor* monitor, StartFailure* failure);
 
 }  // namespace qssend

@@ -12,10 +12,10 @@ const char kUsageText[] =
     "usage: qssend --server NAME --command C [--title S] [--text S] [--type U]\n"
     "              [--param1 N] [--param2 N] [--param3 N] [--param4 N]\n"
     "              [--wparam N] [--lparam N] [--ini PATH] [--raw FILE] [--timeout-ms N]\n"
-    "       qssend --start PATH --server NAME [--timeout-ms N]\n"
+    "       qssend --start PATH --server NAME [--session ID|active] [--timeout-ms N]\n"
     "       qssend --trace-summary FILE [FILE.1] [--json]\n"
-    "       qssend --replay FILE [FILE.1] --server NAME [--start PATH] [--fast] [--strict]\n"
-    "              [--max-pause-ms N] [--json] [--timeout-ms N]\n"
+    "       qssend --replay FILE [FILE.1] --server NAME [--start PATH [--session ID|active]]\n"
+    "              [--fast] [--strict] [--max-pause-ms N] [--json] [--timeout-ms N]\n"
     "       qssend --list-commands [--json] | --version [--json] | --help\n"
     "Options go in any order; -h is --help, -V is --version, --NAME=VALUE is --NAME VALUE.\n"
     "A send prints the answer as one line of JSON: nResult and the fields of the\n"
@@ -26,7 +26,12 @@ const char kUsageText[] =
     "(--command then only chooses how the response is shown, and defaults to the\n"
     "frame's own code).\n"
     "--start starts the monitor as the print path does and waits until it answers\n"
-    "command 8; it prints {\"pid\":N}.\n"
+    "command 8 from the process started; it prints {\"pid\":N,\"session\":S}. A name\n"
+    "that another process serves already is left to it (exit status 3); a monitor\n"
+    "that does not serve is ended. It starts beside qssend, or, run as LocalSystem\n"
+    "(a service), in the console's session as its user; --session ID starts it in\n"
+    "that session, --session active in the console's, as the session's user (which\n"
+    "only LocalSystem may do).\n"
     "--timeout-ms bounds each wait for an answer (default 60000).\n"
     "--trace-summary reads the monitor's trace files (QSMON_TRACE) and prints, per\n"
     "command, the count, the answers with nResult 0 and the latencies in ms.\n"
@@ -35,15 +40,17 @@ const char kUsageText[] =
     "--max-pause-ms, default 60000, and told), and compares every answer with the\n"
     "recorded one (the computer and user names only with --strict). With --start it\n"
     "starts a monitor for each job of the trace (a job ends with its shutdown) and\n"
-    "shuts the last one down at the end unless the trace does.\n"
+    "shuts the last one down at the end unless the trace does; it never shuts down\n"
+    "a monitor it did not start.\n"
     "--json prints JSON lines instead of text.\n"
     "Exit status:\n";
 
 constexpr int64_t kInt32Min = -2147483648LL;
 constexpr int64_t kUint32Max = 4294967295LL;
+constexpr int64_t kLastSessionId = 4294967293LL;  // the two above it are the relay's special values
 
 enum class Id {
-    Help, Version, ListCommands, TraceSummary, Replay, Start, Server, Command, Raw, Timeout,
+    Help, Version, ListCommands, TraceSummary, Replay, Start, Session, Server, Command, Raw, Timeout,
     Json, Fast, Strict, MaxPause, Field,
 };
 
@@ -78,6 +85,7 @@ const OptionInfo kOptions[] = {
     {L"--trace-summary", nullptr, Id::TraceSummary, OptionInfo::OneOrTwo, kSummary, kNoField, false},
     {L"--replay", nullptr, Id::Replay, OptionInfo::OneOrTwo, kReplay, kNoField, false},
     {L"--start", nullptr, Id::Start, OptionInfo::One, kStart | kReplay, kNoField, false},
+    {L"--session", nullptr, Id::Session, OptionInfo::One, kStart | kReplay, kNoField, false},
     {L"--server", nullptr, Id::Server, OptionInfo::One, kSend | kStart | kReplay, kNoField, false},
     {L"--command", nullptr, Id::Command, OptionInfo::One, kSend, kNoField, false},
     {L"--raw", nullptr, Id::Raw, OptionInfo::One, kSend, kNoField, false},
@@ -152,6 +160,18 @@ bool Take(const OptionInfo& option, const std::wstring& name, const std::vector<
         break;
     case Id::Start:
         options->startPath = values[0];
+        break;
+    case Id::Session:
+        if (values[0] == L"active") {
+            options->session = Options::Session::Active;
+        } else if (ParseNumber(values[0], 0, kLastSessionId, &number)) {
+            options->session = Options::Session::Id;
+            options->sessionId = static_cast<uint32_t>(number);
+        } else {
+            *error = name + L" " + values[0] + L": neither active nor a session id from 0 to " +
+                     std::to_wstring(kLastSessionId);
+            return false;
+        }
         break;
     case Id::Server:
         if (values[0].empty()) {
@@ -276,6 +296,10 @@ bool ParseOptions(int argc, const wchar_t* const* argv, Options* options, std::w
             *error = std::wstring(option->name) + L" goes only with --replay";
         else
             *error = std::wstring(option->name) + L" does not go with " + ModeOption(options->mode);
+        return false;
+    }
+    if (options->session != Options::Session::Default && options->startPath.empty()) {
+        *error = L"--session goes only with --start";
         return false;
     }
     const bool needsServer = options->mode == Options::Mode::Send || options->mode == Options::Mode::Start ||

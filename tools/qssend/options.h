@@ -19,6 +19,10 @@ struct Options {
     enum class Mode { Send, Start, ListCommands, Version, Help, TraceSummary, Replay } mode = Mode::Send;
     std::wstring server;
     std::wstring startPath;  // --start: the monitor to start (with --replay: one per job)
+    // --session: where --start starts it; beside qssend (or, from a service,
+    // in the console's session) unless given.
+    enum class Session { Default, Active, Id } session = Session::Default;
+    uint32_t sessionId = 0;  // Session::Id
     bool hasCommand = false;
     int32_t command = 0;
     std::vector<FieldWrite> fields;

@@ -111,7 +111,7 @@ void CReplay::ReplayOne(const TracedRequest& traced)
 
     if (!m_options.startPath.empty() && !m_serving) {
         StartFailure failure;
-        if (!StartMonitor(m_options.startPath, m_options.server, m_options.timeoutMs, &m_monitor, &failure)) {
+        if (!StartMonitor(m_options, &m_monitor, &failure)) {
             StopAt(failure.exitCode, failure.reason + L" (started for " + request + L")");
             return;
         }
