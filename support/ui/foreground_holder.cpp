@@ -5,7 +5,7 @@
 #include "support/ui/paths.h"
 #include "support/ui/text.h"
 #include "support/ui/window_search.h"
-#include "support/ui/wine_backtrace.h"
+#include "support/ui/process_figures.h"
 
 namespace qsui {
 
@@ -36,7 +36,7 @@ Outcome ForegroundHolder::Start(DWORD timeoutMs)
         DWORD exitCode = 0;
         std::string state;
         if (!m_process.WaitExit(0, &exitCode))
-            state = "it still runs; where its threads are:\n" + WineBacktraceOf(ProcessId());
+            state = "it still runs, with " + std::to_string(CountThreads(ProcessId())) + " threads";
         else if ((exitCode & ~0xFFFFu) == QS_HOLDER_NO_WINDOW)
             state = "it could not make its window: error " + std::to_string(exitCode & 0xFFFF);
         else
