@@ -187,7 +187,7 @@ kit_run() {
             kit=$(echo "$run"/qsmon-*-tests)
             if bash "$root/scripts/wine-session.sh" start "$p" "$kit/wine-session.env" kit; then
                 (cd "$kit" && QS_WINE_SESSION_FILE="$kit/wine-session.env" \
-                    bash "$root/scripts/wine-run.sh" "$p" qstestrun.exe --lanes 3)
+                    bash "$root/scripts/wine-run.sh" "$p" qstestrun.exe --lanes 3 </dev/null)
                 echo "qstestrun ended with status $?"
                 bash "$root/scripts/wine-session.sh" stop "$kit/wine-session.env"
             else

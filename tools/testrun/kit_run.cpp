@@ -1,7 +1,7 @@
 #include "tools/testrun/kit_run.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "support/files.h"

@@ -215,14 +215,33 @@ int Run(const std::vector<std::wstring>& arguments)
     return TallyOf(runs).failed == 0 && !facts.interrupted ? kAllPassed : kFailed;
 }
 
+// Started from Explorer, the runner has a console window of its own, which
+// closes as it ends: it then waits for Enter, so that its last lines can be
+// read. From a prompt, or with its input from elsewhere, it does not wait.
+void HoldOwnConsole()
+{
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0, processes[2] = {};
+    if (!::GetConsoleMode(input, &mode) || ::GetConsoleProcessList(processes, 2) != 1)
+        return;
+    const char prompt[] = "\nqstestrun: press Enter to close this window\n";
+    DWORD done = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), prompt, static_cast<DWORD>(sizeof prompt - 1), &done, nullptr);
+    wchar_t line[64];
+    ::ReadConsoleW(input, line, 64, &done, nullptr);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     std::vector<std::wstring> arguments(argv + 1, argv + argc);
+    int status = kFailed;
     try {
-        return Run(arguments);
+        status = Run(arguments);
     } catch (const std::exception& e) {
-        return Fail(kFailed, std::string("stopped: ") + e.what());
+        status = Fail(kFailed, std::string("stopped: ") + e.what());
     }
+    HoldOwnConsole();
+    return status;
 }
