@@ -6,6 +6,14 @@
 # cmake/, driver/, examples/) and a README.txt for deployment; no test
 # program goes in.
 #
+# Beside each, the test kit of the profile, qsmon-<version>-win64-tests.zip
+# or -win32-tests.zip (packaging/test_kit.cmake): every Windows test program
+# with what it starts, and the runner qstestrun.exe at its top, for a lab to
+# run the tests on Windows (docs/testing.md). Its package tests' programs
+# are installed and built first (ctest's package.install and
+# package.example_build); it carries the other profile's monitor when that
+# build is there, so that the profiles are built first, then packed.
+#
 # Signing (packaging/sign.cmake): with QS_SIGN_CERT and QS_SIGN_KEY naming
 # a certificate and its key (QS_SIGN_PASS_FILE a file with the key's
 # passphrase, QS_SIGN_TIMESTAMP_URL a time-stamp server, both optional),
@@ -24,9 +32,15 @@ for p in "${profiles[@]}"; do
     x86_64|i686) ;;
     *) echo "package: unknown profile $p" >&2; exit 2 ;;
     esac
+done
+for p in "${profiles[@]}"; do
     bash "$root/scripts/build.sh" "$p"
+done
+for p in "${profiles[@]}"; do
     log="$root/build/$p.package.log"
-    (cd "$root/build/$p" && cpack -G ZIP -B "$out") >"$log" 2>&1 || {
+    (cd "$root/build/$p" && cpack -G ZIP -B "$out" &&
+        ctest -R '^package\.(install|example_build)$' --output-on-failure &&
+        cpack --config CPackTestKitConfig.cmake -B "$out") >"$log" 2>&1 || {
         cat "$log" >&2
         echo "package: packaging the $p build failed" >&2
         exit 1

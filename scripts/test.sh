@@ -2,14 +2,21 @@
 # Sets up, builds both profiles and the host tools, then runs every test: the
 # Windows tests of the extended profile (x86_64) under the host's 64-bit
 # Wine, the same tests of the standard profile (i686) under its 32-bit Wine
-# (scripts/wine-i686.sh), and the host tests (the protocol code, its
-# fuzzers, and the static checks of both profiles). A failure in any of them
-# is a failure. Ends with the ten slowest cases of each suite, how long each
-# step took, each failed case with its output, and the count of cases.
+# (scripts/wine-i686.sh), each profile's test kit as a lab runs it, and the
+# host tests (the protocol code, its fuzzers, and the static checks of both
+# profiles). A failure in any of them is a failure. Ends with the ten
+# slowest cases of each suite, how long each step took, each failed case
+# with its output, and the count of cases.
 #
 #   bash scripts/test.sh [PROFILE...]     (default: x86_64 i686 host)
 #
-# QS_CTEST_ARGS is passed to every ctest (for example -R tapecheck).
+# The test kit of each Windows profile (scripts/package.sh) is unpacked into
+# a fresh folder and its runner, qstestrun.exe, runs every case there in a
+# Wine session of its own; the kit must run the same cases as the suite,
+# each passed or skipped alike (test_report.py --kit).
+#
+# QS_CTEST_ARGS is passed to every ctest (for example -R tapecheck); the
+# kits do not run then, as the suite is not whole.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 suites=("$@")
@@ -49,7 +56,7 @@ suite_builds=()
 stop_sessions() {
     local b f
     for b in "${suite_builds[@]}"; do
-        for f in "$b"/wine-session*.env; do
+        for f in "$b"/wine-session*.env "$b"/kit-run/*/wine-session.env; do
             [ -f "$f" ] && bash "$root/scripts/wine-session.sh" stop "$f"
         done
     done
@@ -161,6 +168,65 @@ for s in "${windows[@]}"; do
     steps+=("$(printf '%-22s %4d s' "tests $s" "$(cat "$root/build/$s.ctest.log.time" 2>/dev/null || echo 0)")")
 done
 
+# kit_run PROFILE LOG: the profile's test kit (made by scripts/package.sh),
+# unpacked into a fresh folder and run there by its runner in a Wine session
+# of its own (lane "kit": a prefix of its own, begun as a copy of lane 0's,
+# and the kit's own desktop keeper), then held against the suite's reports.
+# Its output, with the profile in front of each line, in LOG; the time it
+# took in LOG.time; 0 in LOG.status when it ran the suite's cases alike.
+kit_run() {
+    local p=$1 log=$2 t0=$SECONDS
+    local run="$root/build/$p/kit-run" system=win32
+    [ "$p" = x86_64 ] && system=win64
+    {
+        status=1
+        rm -rf "$run" && mkdir -p "$run"
+        if ! (cd "$run" && cmake -E tar xf "$root"/build/packages/qsmon-*-"$system"-tests.zip); then
+            echo "the kit cannot be unpacked"
+        else
+            kit=$(echo "$run"/qsmon-*-tests)
+            if bash "$root/scripts/wine-session.sh" start "$p" "$kit/wine-session.env" kit; then
+                (cd "$kit" && QS_WINE_SESSION_FILE="$kit/wine-session.env" \
+                    bash "$root/scripts/wine-run.sh" "$p" qstestrun.exe --lanes 3 </dev/null)
+                echo "qstestrun ended with status $?"
+                bash "$root/scripts/wine-session.sh" stop "$kit/wine-session.env"
+            else
+                echo "the kit's Wine session did not start"
+            fi
+            python3 "$root/scripts/test_report.py" --kit "$root/build/$p" "$kit/reports/junit.xml" && status=0
+        fi
+        echo "$status" > "$log.status"
+    } 2>&1 | sed -u "s/^/[kit $p] /" | tee "$log"
+    echo $((SECONDS - t0)) > "$log.time"
+}
+
+kits=()
+if [ -n "${QS_CTEST_ARGS:-}" ]; then
+    [ ${#windows[@]} -eq 0 ] || echo "test: no test kit runs: QS_CTEST_ARGS runs a part of each suite"
+else
+    kits=("${windows[@]}")
+fi
+if [ ${#kits[@]} -gt 0 ]; then
+    step "test kits ${kits[*]}"
+    for s in "${kits[@]}"; do rm -f "$root/build/$s.kit.log" "$root/build/$s.kit.log".*; done
+    if bash "$root/scripts/package.sh" "${kits[@]}"; then
+        # Side by side: each kit has a Wine session, a display and a
+        # desktop of its own, and its desktop programs run one at a time.
+        pids=()
+        for s in "${kits[@]}"; do
+            kit_run "$s" "$root/build/$s.kit.log" &
+            pids+=($!)
+        done
+        wait "${pids[@]}"
+    else
+        for s in "${kits[@]}"; do echo "[kit $s] the kit was not made" > "$root/build/$s.kit.log"; done
+    fi
+    step_done "test kits ${kits[*]}"
+    for s in "${kits[@]}"; do
+        steps+=("$(printf '%-22s %4d s' "  test kit $s" "$(cat "$root/build/$s.kit.log.time" 2>/dev/null || echo 0)")")
+    done
+fi
+
 if [ "$host" = 1 ]; then
     step "tests host"
     ctest_run host "$root/build/host.ctest.log" ${QS_CTEST_ARGS:-}
@@ -186,4 +252,11 @@ done
 # (all that CI keeps) still shows them.
 python3 "$root/scripts/test_report.py" --slowest "${reports[@]}"
 report_times
-python3 "$root/scripts/test_report.py" --failures "${reports[@]}"
+kits_failed=0
+for s in "${kits[@]}"; do
+    echo
+    echo "the $s test kit:"
+    grep -E '^\[kit [^]]*\] ([0-9]+ passed, |kit: )' "$root/build/$s.kit.log" | sed 's/^/  /'
+    [ "$(cat "$root/build/$s.kit.log.status" 2>/dev/null)" = 0 ] || kits_failed=1
+done
+python3 "$root/scripts/test_report.py" --failures "${reports[@]}" && exit "$kits_failed"

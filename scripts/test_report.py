@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The end of the test command's output: every case of every suite counted,
-each failure named with its own output, and the slowest cases.
+each failure named with its own output, each skip with its reason, and the
+slowest cases; and the test kit's run held against its suite.
 
     test_report.py [--slowest | --failures] SUITE=BUILD-DIR [SUITE=BUILD-DIR ...]
+    test_report.py --kit BUILD-DIR KIT-JUNIT
 
 Each BUILD-DIR holds ctest's JUnit report (ctest.junit.xml, written with
 ctest's --output-junit) and, for the Windows suites, GoogleTest's XML report
@@ -12,9 +14,15 @@ ctest test counts as one. A program that failed without a report (it hung to
 its time limit or crashed) counts as one failure, named after the case it was
 running.
 
-Prints the ten slowest cases of each suite (--slowest), or each failure and
-the counts, with "tests: P passed, F failed" as the last line (--failures),
-or both. Exits 1 when anything failed or a suite has no report, 0 otherwise.
+Prints the ten slowest cases of each suite (--slowest), or each failure,
+each skip and the counts, with "tests: P passed, F failed, S skipped" as the
+last line (--failures), or both. A skipped case is counted apart: it did
+not pass. Exits 1 when anything failed or a suite has no report, 0
+otherwise.
+
+--kit compares the JUnit report of the test kit's runner (qstestrun) with
+the GoogleTest reports of the suite it was made from: the same cases, each
+passed or skipped alike, and none failed. Exits 1 on any difference.
 """
 import os
 import re
@@ -26,12 +34,16 @@ SLOWEST = 10
 
 
 class Case:
-    def __init__(self, name, seconds, failed, messages=(), output=""):
+    def __init__(self, name, seconds, failed, messages=(), output="", skipped=False):
         self.name = name
         self.seconds = seconds
         self.failed = failed
         self.messages = list(messages)
         self.output = output
+        self.skipped = skipped
+
+    def status(self):
+        return "failed" if self.failed else "skipped" if self.skipped else "passed"
 
 
 def read_xml(path):
@@ -80,9 +92,63 @@ def gtest_cases(root, output):
             continue
         name = "%s.%s" % (tc.get("classname", "?"), tc.get("name", "?"))
         failures = [f.get("message", "") for f in tc.findall("failure")]
-        cases.append(Case(name, seconds_of(tc), bool(failures), failures,
-                          "\n".join(case_section(output, name)) if failures else ""))
+        skips = tc.findall("skipped")
+        skipped = not failures and (tc.get("result") == "skipped" or bool(skips))
+        messages = failures or [k.get("message", "") for k in skips]
+        cases.append(Case(name, seconds_of(tc), bool(failures), messages,
+                          "\n".join(case_section(output, name)) if failures else "", skipped))
     return cases
+
+
+def suite_statuses(build):
+    """Each case of the suite's GoogleTest reports, with its status."""
+    statuses = {}
+    folder = os.path.join(build, "gtest-xml")
+    for report in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        root = read_xml(os.path.join(folder, report))
+        for case in gtest_cases(root, "") if root is not None else []:
+            statuses[case.name] = case.status()
+    return statuses
+
+
+def kit_statuses(junit):
+    """Each case of the kit runner's JUnit report, with its status."""
+    statuses = {}
+    for tc in junit.iter("testcase"):
+        name = "%s.%s" % (tc.get("classname", "?"), tc.get("name", "?"))
+        statuses[name] = ("failed" if tc.find("failure") is not None else
+                          "skipped" if tc.find("skipped") is not None else "passed")
+    return statuses
+
+
+def compare_kit(build, kit_junit):
+    junit = read_xml(kit_junit)
+    if junit is None:
+        print("kit: no JUnit report %s" % kit_junit)
+        return 1
+    suite = suite_statuses(build)
+    kit = kit_statuses(junit)
+    if not suite:
+        print("kit: the suite of %s left no GoogleTest report" % build)
+        return 1
+    differences = []
+    for name in sorted(set(suite) | set(kit)):
+        if name not in kit:
+            differences.append("%s: %s in the suite, not run by the kit" % (name, suite[name]))
+        elif name not in suite:
+            differences.append("%s: %s in the kit, not in the suite" % (name, kit[name]))
+        elif kit[name] != suite[name] or kit[name] == "failed":
+            differences.append("%s: %s in the suite, %s in the kit" % (name, suite[name], kit[name]))
+    counts = {status: sum(1 for s in kit.values() if s == status) for status in ("passed", "failed", "skipped")}
+    print("kit: %d cases (%d passed, %d failed, %d skipped); the suite: %d cases" %
+          (len(kit), counts["passed"], counts["failed"], counts["skipped"], len(suite)))
+    for line in differences:
+        print("kit: " + line)
+    if differences:
+        print("kit: %d differences from the suite" % len(differences))
+        return 1
+    print("kit: the same cases as the suite, each with the same result")
+    return 0
 
 
 def suite_cases(suite, build):
@@ -121,6 +187,11 @@ def suite_cases(suite, build):
 
 
 def main(argv):
+    if argv[:1] == ["--kit"]:
+        if len(argv) != 3:
+            print("usage: test_report.py --kit BUILD-DIR KIT-JUNIT", file=sys.stderr)
+            return 2
+        return compare_kit(argv[1], argv[2])
     parts = {"--slowest", "--failures"}
     wanted = [a for a in argv if a in parts] or sorted(parts, reverse=True)
     suites = []
@@ -131,9 +202,10 @@ def main(argv):
             return 2
         suites.append((name, build))
 
-    passed = failed = 0
+    passed = failed = skipped = 0
     counts = []
     failures = []
+    skips = []
     slowest = []
     for name, build in suites:
         cases = suite_cases(name, build)
@@ -141,12 +213,15 @@ def main(argv):
             counts.append("%-8s no report: the suite did not run to its end" % name)
             failed += 1
             continue
-        p = sum(not c.failed for c in cases)
-        f = len(cases) - p
+        p = sum(not c.failed and not c.skipped for c in cases)
+        f = sum(c.failed for c in cases)
+        k = len(cases) - p - f
         passed += p
         failed += f
-        counts.append("%-8s %4d passed, %d failed" % (name, p, f))
+        skipped += k
+        counts.append("%-8s %4d passed, %d failed, %d skipped" % (name, p, f, k))
         failures.extend((name, c) for c in cases if c.failed)
+        skips.extend((name, c) for c in cases if c.skipped)
         ranked = sorted(cases, key=lambda c: c.seconds, reverse=True)[:SLOWEST]
         slowest.append((name, ranked))
 
@@ -172,11 +247,17 @@ def main(argv):
                 lines = lines[:half] + ["[... %d lines ...]" % (len(lines) - 2 * half)] + lines[-half:]
             for line in lines:
                 print("   " + line)
+    if skips:
+        print()
+        print("skipped cases (none of them passed):")
+        for name, c in skips:
+            reason = " ".join(" ".join(c.messages).split())
+            print("  %s suite: %s%s" % (name, c.name, ": " + reason if reason else ""))
     print()
     print("cases per suite:")
     for line in counts:
         print("  " + line)
-    print("tests: %d passed, %d failed" % (passed, failed))
+    print("tests: %d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed else 0
 
 

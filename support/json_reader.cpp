@@ -1,6 +1,7 @@
 #include "support/json_reader.h"
 
 #include "support/json.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ private:
                 }
                 const size_t first = m_at - 1;
                 uint32_t code = 0;
-                const size_t length = Utf8Sequence(first, &code);
+                const size_t length = Utf8Sequence(m_text, first, &code);
                 out->append(m_text, first, length ? length : 1);
                 AppendUnits(units, length ? code : 0xFFFD);
                 m_at = first + (length ? length : 1);
@@ -185,35 +186,6 @@ private:
             AppendUnits(units, unit);
         }
         return false;
-    }
-
-    // The length of the well-formed UTF-8 sequence at first, and its code
-    // point; 0 when the bytes there are not one.
-    size_t Utf8Sequence(size_t first, uint32_t* code) const
-    {
-        const auto byte = [this](size_t at) { return static_cast<unsigned char>(m_text[at]); };
-        const unsigned char lead = byte(first);
-        size_t length;
-        uint32_t least;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, least = 0x80, *code = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, least = 0x800, *code = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, least = 0x10000, *code = lead & 0x07u;
-        } else {
-            return 0;
-        }
-        if (first + length > m_text.size())
-            return 0;
-        for (size_t i = 1; i < length; ++i) {
-            if ((byte(first + i) & 0xC0) != 0x80)
-                return 0;
-            *code = (*code << 6) | (byte(first + i) & 0x3Fu);
-        }
-        if (*code < least || *code > 0x10FFFF || (*code >= 0xD800 && *code <= 0xDFFF))
-            return 0;
-        return length;
     }
 
     static void AppendUnits(std::u16string* units, uint32_t code)

@@ -13,6 +13,9 @@
 #
 # DESKTOP marks programs that need the display and the foreground: each runs
 # in a Wine session of its own, where no other desktop test runs meanwhile.
+# The test kit (packaging/test_kit.cmake) carries every program made here,
+# with its shards, its time limit and DESKTOP in the kit's list, so that the
+# kit's runner runs them as ctest does.
 # Every Windows test needs the build's Wine sessions (the fixtures below):
 # each a display, a prefix, a persistent server and the desktop keeper
 # (tests/desktopkeeper).
@@ -115,6 +118,16 @@ function(qs_add_gtest)
             set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${T_FIXTURES})
         endif()
     endforeach()
+    # What the test kit's runner needs of the program, taken from the tests
+    # just made (packaging/test_kit.cmake writes the kit's list of them).
+    get_test_property(${test} TIMEOUT limit)
+    set(needs_desktop false)
+    if(T_DESKTOP)
+        set(needs_desktop true)
+    endif()
+    set_property(GLOBAL APPEND PROPERTY QS_GTEST_PROGRAMS ${T_NAME})
+    set_target_properties(${T_NAME} PROPERTIES QS_TEST_SHARDS ${T_SHARDS} QS_TEST_LIMIT ${limit}
+        QS_TEST_DESKTOP ${needs_desktop})
 endfunction()
 
 # A text as the body of a C string literal, for the headers the tests'

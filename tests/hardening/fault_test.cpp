@@ -333,8 +333,7 @@ TEST_F(ViewerFaults, ViewerKilledMidReplay)
 
 TEST_F(ViewerFaults, ViewerProgramMissing)
 {
-    std::wstring error;
-    ASSERT_TRUE(RemoveViewerProgram(&error)) << Utf8(error);
+    QS_PLACE_VIEWER(RemoveViewerProgram);
     std::wstring logPath;
     const std::wstring ini = m_workspace.WriteIni(L"", L"viewer.ini", ViewerScriptSpec(), &logPath);
     for (int i = 0; i < 3; ++i) {
@@ -347,7 +346,7 @@ TEST_F(ViewerFaults, ViewerProgramMissing)
         EXPECT_TRUE(Answered(m_monitor.Command(LMCMD_NOP), 1));
     }
     EXPECT_EQ(EndViewersStartedBy(m_monitor.ProcessId()), 0);
-    ASSERT_TRUE(InstallViewerProgram(&error)) << Utf8(error);
+    QS_PLACE_VIEWER(InstallViewerProgram);
     // With the program back, the viewer starts.
     EXPECT_NE(StartViewer(ini, logPath), nullptr);
 }

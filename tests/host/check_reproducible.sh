@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # check_reproducible.sh ROOT
-# The packages are the same bytes wherever and whenever they are built from
-# the same sources. The working tree of ROOT (the files git tracks and
-# those it does not ignore) is copied into two folders of different names
-# and depths; in each, both profiles are configured with their presets,
-# only what the package holds is built (through the compiler cache, which
-# the two copies share with ROOT's own build) and CPack makes the ZIP, with
-# one SOURCE_DATE_EPOCH and no signing. The second copy is built in a later
-# second than the first, in another time zone and with another umask. Then
-# both ZIPs, the MSVC import library and the MinGW one are compared byte for
-# byte; a difference names the entries that differ.
+# The packages and the test kits are the same bytes wherever and whenever
+# they are built from the same sources. The working tree of ROOT (the files
+# git tracks and those it does not ignore) is copied into two folders of
+# different names and depths; in each, both profiles are configured with
+# their presets and built (through the compiler cache, which the two copies
+# share with ROOT's own build), the package's tests' programs installed and
+# built (ctest's package.install and package.example_build), and CPack makes
+# the ZIP and the kit, with one SOURCE_DATE_EPOCH and no signing. The second
+# copy is built in a later second than the first, in another time zone and
+# with another umask. Then the ZIPs, the kits, the MSVC import library and
+# the MinGW one are compared byte for byte; a difference names the entries
+# that differ.
 set -uo pipefail
 root=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -30,20 +32,34 @@ done
 epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 1700000000)
 unset SOURCE_DATE_EPOCH QS_SIGN_CERT QS_SIGN_KEY QS_SIGN_PASS_FILE QS_SIGN_TIMESTAMP_URL
 
-# package COPY PROFILE: configure, build the package's targets, pack.
+# build COPY PROFILE: configure and build.
+build() {
+    local copy=$1 profile=$2 log="$1/$2.log"
+    (cd "$copy" && cmake --preset "$profile" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON &&
+        cmake --build "build/$profile" -j 4) >"$log" 2>&1 ||
+        { echo "FAIL: building $profile in $copy:"; tail -30 "$log"; return 1; }
+}
+# package COPY PROFILE: the package and the kit, which carries the other
+# profile's monitor.
 package() {
     local copy=$1 profile=$2 log="$1/$2.log"
-    (cd "$copy" &&
-        cmake --preset "$profile" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON &&
-        cmake --build "build/$profile" -j 4 --target qsmon qssend qsrelay qsrelay_msvc_lib &&
-        cd "build/$profile" && SOURCE_DATE_EPOCH=$epoch cpack -G ZIP -B "$copy/packages/$profile") >"$log" 2>&1 ||
-        { echo "FAIL: packing $profile in $copy:"; tail -30 "$log"; return 1; }
+    (cd "$copy/build/$profile" && SOURCE_DATE_EPOCH=$epoch cpack -G ZIP -B "$copy/packages/$profile" &&
+        ctest -R '^package\.(install|example_build)$' --output-on-failure &&
+        SOURCE_DATE_EPOCH=$epoch cpack --config CPackTestKitConfig.cmake -B "$copy/packages/$profile") \
+        >>"$log" 2>&1 || { echo "FAIL: packing $profile in $copy:"; tail -30 "$log"; return 1; }
 }
-# package_both COPY: both profiles side by side.
+# package_both COPY: both profiles built side by side, then packed.
 package_both() {
-    local pids=() pid
-    package "$1" x86_64 & pids+=($!)
-    package "$1" i686 & pids+=($!)
+    local pids=() pid profile
+    for profile in x86_64 i686; do
+        build "$1" "$profile" & pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
+    [ "$failures" -eq 0 ] || return
+    pids=()
+    for profile in x86_64 i686; do
+        package "$1" "$profile" & pids+=($!)
+    done
     for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
 }
 package_both "${copies[0]}"
@@ -55,7 +71,7 @@ for ((i = 0; i < 100 && $(date +%s) <= done_at; i++)); do sleep 0.05; done
 (export TZ=Asia/Shanghai; umask 027; package_both "${copies[1]}")
 for copy in "${copies[@]}"; do
     for profile in x86_64 i686; do
-        ls "$copy/packages/$profile/"qsmon-*.zip >/dev/null 2>&1 || failures=$((failures + 1))
+        ls "$copy/packages/$profile/"qsmon-*-tests.zip >/dev/null 2>&1 || failures=$((failures + 1))
     done
 done
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
@@ -79,8 +95,9 @@ same() {
 }
 for profile in x86_64 i686; do
     a=${copies[0]} b=${copies[1]}
-    zip=$(cd "$a/packages/$profile" && ls qsmon-*.zip)
-    same "$zip" "$a/packages/$profile/$zip" "$b/packages/$profile/$zip"
+    for zip in $(cd "$a/packages/$profile" && ls qsmon-*.zip); do
+        same "$zip" "$a/packages/$profile/$zip" "$b/packages/$profile/$zip"
+    done
     for lib in "$a/build/$profile/packaging/"*.lib "$a/build/$profile/bin/"lib*.dll.a; do
         same "$(basename "$lib") ($profile)" "$lib" "$b${lib#"$a"}"
     done

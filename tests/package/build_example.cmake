@@ -4,7 +4,8 @@
 #         -P build_example.cmake
 # Each example's sources are the package's own copy (PREFIX/examples/NAME),
 # built in WORK/NAME: sender (C++) gives sender_example.exe, sender_c
-# (C99) gives sender_c.exe.
+# (C99) gives sender_c.exe. Linked without a time in their headers, so that
+# the test kit, which carries them, is the same bytes each time it is made.
 foreach(var PREFIX WORK TOOLCHAIN)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "build_example: ${var} is not set")
@@ -21,6 +22,7 @@ foreach(example sender:sender_example sender_c:sender_c)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -S ${PREFIX}/examples/${name} -B ${WORK}/${name}
             -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${PREFIX}
+            -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,--no-insert-timestamp
         RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "build_example: configuring examples/${name} against ${PREFIX} failed")

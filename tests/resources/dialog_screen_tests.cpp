@@ -1,7 +1,8 @@
 // Opens every carried dialog template on screen, as the dialog classes do,
 // checks what the operator gets to see (frame, controls in their places,
 // fonts that have the glyphs, text actually drawn) and saves a picture of
-// each under the build folder's screenshots/.
+// each in screenshots/ beside the program's folder (the build folder's, or
+// the test kit's).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 
 #include "expected_resources.h"
 #include "tools/driver/gdi_handles.h"
+#include "tools/driver/paths.h"
 #include "tools/driver/png_file.h"
 #include "resource_test_config.h"
 #include "resources/resource.h"
@@ -332,8 +334,9 @@ TEST_P(DialogOnScreen, ShowsItsRowsInPlaceAndDrawsTheirTexts)
     PixelImage image;
     const bool drawn = CaptureWhenDrawn(hwnd, inkAreas, image);
     ASSERT_FALSE(image.pixels.empty()) << "the screen could not be captured";
-    const std::wstring path = std::wstring(QS_TEST_SCREENSHOT_DIR) + L"\\dialog_" + std::to_wstring(want->id) + L".png";
-    CreateDirectoryW(QS_TEST_SCREENSHOT_DIR, nullptr);
+    const std::wstring folder = qsui::ProgramPath(L"..\\screenshots");
+    const std::wstring path = folder + L"\\dialog_" + std::to_wstring(want->id) + L".png";
+    CreateDirectoryW(folder.c_str(), nullptr);
     EXPECT_TRUE(WritePngFile(path, image)) << Utf8(path);
     EXPECT_TRUE(drawn) << "the screen did not show the dialog drawn in time";
     const POINT clientOrigin = ClientOriginInWindow(hwnd);

@@ -17,7 +17,15 @@ ProfileBuild ThisProfile()
 
 ProfileBuild OtherProfile()
 {
-    return {QS_TEST_OTHER_PROFILE, std::wstring(QS_TEST_OTHER_BIN) + L"\\qsmon.exe", QS_TEST_OTHER_ARCH, false};
+    std::wstring program = ThisProgramDirectory() + L"\\" QS_TEST_OTHER_PROFILE_W L"\\qsmon.exe";
+    if (!FileExists(program)) {
+        const std::wstring inBuildTree =
+            ThisProgramDirectory() + L"\\..\\..\\" QS_TEST_OTHER_PROFILE_W L"\\bin\\qsmon.exe";
+        wchar_t full[MAX_PATH];
+        const DWORD n = GetFullPathNameW(inBuildTree.c_str(), MAX_PATH, full, nullptr);
+        program = n > 0 && n < MAX_PATH ? std::wstring(full, n) : inBuildTree;
+    }
+    return {QS_TEST_OTHER_PROFILE, program, QS_TEST_OTHER_ARCH, false};
 }
 
 bool FileExists(const std::wstring& path)

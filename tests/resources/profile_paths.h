@@ -1,6 +1,7 @@
 // Where the programs of the two build profiles are, as this test program
 // sees them: its own build's qsmon.exe beside it, and the other profile's
-// build named by the build configuration.
+// in a folder named after that profile beside it (the test kit) or in that
+// profile's build tree beside this one's (build/<profile>/bin).
 #pragma once
 
 #include <string>

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "committed_icon.h"
 #include "data_module.h"
 #include "tools/driver/text.h"
 #include "dialog_template.h"
@@ -316,9 +316,11 @@ TEST_P(ProfileResources, IconGroupListsTheEightImages)
 // The images in the program are those of the committed icon file.
 TEST_P(ProfileResources, IconImagesAreThoseOfTheIconFile)
 {
-    std::ifstream file(QS_TEST_ICON_FILE, std::ios::binary);
-    ASSERT_TRUE(file) << "cannot read " << Narrow(QS_TEST_ICON_FILE);
-    const std::vector<BYTE> ico((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(QS_COMMITTED_ICON), RT_RCDATA);
+    ASSERT_NE(found, nullptr) << "this program does not carry the committed icon file";
+    const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)));
+    ASSERT_NE(bytes, nullptr);
+    const std::vector<BYTE> ico(bytes, bytes + SizeofResource(nullptr, found));
     const auto& images = ExpectedIconImages();
     ASSERT_GE(ico.size(), 6 + 16 * images.size());
     ASSERT_EQ(ReadAt<WORD>(ico, 4), images.size());

@@ -3,8 +3,8 @@
 void ViewerBridgeTest::SetUp()
 {
     ASSERT_TRUE(m_lock.Acquire(120000)) << "another viewer test held the lock too long";
+    QS_PLACE_VIEWER(InstallViewerProgram);
     std::wstring error;
-    ASSERT_TRUE(InstallViewerProgram(&error)) << Utf8(error);
     ASSERT_TRUE(m_monitor.Start(&error)) << Utf8(error);
 }
 

@@ -16,6 +16,19 @@
 #include "viewer_test_lock.h"
 #include "viewer_workspace.h"
 
+// Puts the stand-in viewer in place or takes it away (place: one of the
+// functions of viewer_install.h) within a test: the case is skipped, with
+// the reason, when that cannot be done on this machine, and fails when it
+// went wrong.
+#define QS_PLACE_VIEWER(place)                                   \
+    do {                                                         \
+        std::wstring why_;                                       \
+        const ViewerPlacement placed_ = place(&why_);            \
+        if (placed_ == ViewerPlacement::NotHere)                 \
+            GTEST_SKIP() << Utf8(why_);                          \
+        ASSERT_EQ(placed_, ViewerPlacement::Done) << Utf8(why_); \
+    } while (false)
+
 class ViewerBridgeTest : public ::testing::Test {
 protected:
     // The time limit of every wait for the viewer or QSMON.

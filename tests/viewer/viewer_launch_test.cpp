@@ -127,8 +127,7 @@ TEST_F(ViewerBridgeTest, WithTheProgramMissingTheRunningViewerStaysWatched)
 {
     CStandInViewer* first = OpenViewer();
     ASSERT_NE(nullptr, first);
-    std::wstring error;
-    ASSERT_TRUE(RemoveViewerProgram(&error)) << Utf8(error);
+    QS_PLACE_VIEWER(RemoveViewerProgram);
 
     std::wstring logPath;
     std::wstring iniPath = m_workspace.WriteIni(L"second", QSV_INI_NAME, ViewerScriptSpec(), &logPath);
@@ -137,7 +136,7 @@ TEST_F(ViewerBridgeTest, WithTheProgramMissingTheRunningViewerStaysWatched)
     ASSERT_TRUE(first->Exit(kWaitMs));
     EXPECT_TRUE(Answered(m_monitor.Command(LMCMD_VIEWERCLOSED), 1, 1));
 
-    ASSERT_TRUE(InstallViewerProgram(&error)) << Utf8(error);
+    QS_PLACE_VIEWER(InstallViewerProgram);
 }
 
 TEST_F(ViewerBridgeTest, TheViewerOutlivesQsmon)

@@ -5,7 +5,7 @@
 #include "tools/driver/paths.h"
 #include "tools/driver/text.h"
 #include "tools/driver/window_search.h"
-#include "tools/driver/wine_backtrace.h"
+#include "tools/driver/process_figures.h"
 
 namespace qsui {
 
@@ -36,7 +36,7 @@ Outcome ForegroundHolder::Start(DWORD timeoutMs)
         DWORD exitCode = 0;
         std::string state;
         if (!m_process.WaitExit(0, &exitCode))
-            state = "it still runs; where its threads are:\n" + WineBacktraceOf(ProcessId());
+            state = "it still runs, with " + std::to_string(CountThreads(ProcessId())) + " threads";
         else if ((exitCode & ~0xFFFFu) == QS_HOLDER_NO_WINDOW)
             state = "it could not make its window: error " + std::to_string(exitCode & 0xFFFF);
         else

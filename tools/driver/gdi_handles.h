@@ -1,4 +1,4 @@
-// Owners of the GDI handles the screen tests use (CScopedHandle,
+// Owners of the GDI handles the screen tests and the test runner use (CScopedHandle,
 // base/handle.h): each is released exactly once, when its owner goes out of
 // scope.
 #pragma once
@@ -16,10 +16,14 @@ struct CScreenDcTraits : CNullIsNone<HDC> {
 struct CBitmapTraits : CNullIsNone<HBITMAP> {
     static void Release(HBITMAP object) { DeleteObject(object); }
 };
+struct CFontTraits : CNullIsNone<HFONT> {
+    static void Release(HFONT object) { DeleteObject(object); }
+};
 
 using MemoryDc = CScopedHandle<CMemoryDcTraits>;
 using ScreenDc = CScopedHandle<CScreenDcTraits>;
 using OwnedBitmap = CScopedHandle<CBitmapTraits>;
+using OwnedFont = CScopedHandle<CFontTraits>;
 
 // Selects an object into a DC for the lifetime of the guard.
 class CSelectGuard {

@@ -9,6 +9,7 @@
 
 #include "base/handle.h"
 #include "tools/driver/text.h"
+#include "tools/driver/under_wine.h"
 #include "tools/driver/wait.h"
 
 namespace qsui {
@@ -207,6 +208,11 @@ Outcome ContextSwitchCounter::Read(unsigned long long* switches)
 {
     if (ReadFromProcessTable(switches))
         return Outcome::Success();
+    // Drive Z: is Wine's view of the Linux root only under Wine; elsewhere
+    // it may be any drive.
+    if (!UnderWine())
+        return Outcome::Failure("the system's process table counts no context switches of process " +
+                                std::to_string(m_processId));
     return ReadFromLinux(switches);
 }
 

@@ -35,10 +35,11 @@ Outcome SettledFigures(DWORD processId, unsigned long threads, DWORD timeoutMs, 
 
 // The context switches that the threads of a process have made so far, read
 // from outside. Where the system's process table counts them (Windows) that
-// count is taken. Wine leaves it at zero; there the count comes from the
-// Linux threads of the process (through drive Z:, Wine's view of the Linux
-// root), whose command line Linux shows as the Windows one: the process is
-// the one whose command line holds commandLineMark.
+// count is taken. Wine leaves it at zero; under Wine alone (under_wine.h)
+// the count comes from the Linux threads of the process (through drive Z:,
+// Wine's view of the Linux root), whose command line Linux shows as the
+// Windows one: the process is the one whose command line holds
+// commandLineMark.
 class ContextSwitchCounter {
 public:
     ContextSwitchCounter(DWORD processId, std::string commandLineMark)

@@ -33,6 +33,10 @@ enum : UINT {
 
 enum : WPARAM { QSV_POST = 0, QSV_SEND = 1 };
 
+// The class of the viewer's window: also what tells the stand-in's program
+// file from another viewer's.
+#define QSV_WINDOW_CLASS L"QsStandInViewer"
+
 // The INI file's names.
 #define QSV_INI_NAME L"viewer.ini"
 #define QSV_INI_SECTION L"viewer"

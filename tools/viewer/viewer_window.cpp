@@ -7,7 +7,7 @@
 
 namespace {
 
-const wchar_t kViewerClass[] = L"QsStandInViewer";
+const wchar_t kViewerClass[] = QSV_WINDOW_CLASS;
 
 }  // namespace
 
