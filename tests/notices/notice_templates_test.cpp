@@ -135,11 +135,21 @@ TEST_F(NoticeTemplateTest, InstantPrintingShowsNothingAndLaterCommandsAreSafe)
 
 // With template 1008 carried, command 13 shows the count that the last
 // command 5 or 24 carried, whatever came in between.
+//
+// Each window in between is up before the next command. Sent back to back,
+// the commands have three notice threads make their windows at once, just
+// as the printing dialog's window goes; under Wine on X that can hang those
+// threads for good inside the X library, whatever the monitor does
+// (docs/testing.md, "Windows made at once under Wine").
 TEST_F(AllTemplatesTest, InstantPrintingShowsTheLastCount)
 {
-    ASSERT_TRUE(Answered(qsmon, OpenPrinting(LMCMD_PRINTINGEX, UniqueName(L"先前"), 321)));
+    const std::wstring earlier = UniqueName(L"先前");
+    ASSERT_TRUE(Answered(qsmon, OpenPrinting(LMCMD_PRINTINGEX, earlier, 321)));
+    HWND notice = nullptr;
+    ASSERT_TRUE(NoticeShown(qsmon, earlier, &notice));
     ASSERT_TRUE(Answered(qsmon, MakeRequest(LMCMD_DAKOKUPRINT)));  // closes it; shows the braille notice
-    ASSERT_TRUE(Answered(qsmon, OpenFeedNotice(LMCMD_FEEDNOTICE, UniqueName(L"送带"), 0)));
+    ASSERT_TRUE(NoticeShown(qsmon, earlier, &notice));
+    ASSERT_TRUE(Opens(qsmon, OpenFeedNotice(LMCMD_FEEDNOTICE, UniqueName(L"送带"), 0), &notice));
 
     const std::wstring title = UniqueName(L"即印");
     ASSERT_TRUE(Answered(qsmon, OpenPrinting(LMCMD_INSTANTPRINTING, title, 999)));
